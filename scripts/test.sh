@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Sets up, builds everything and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+build=${QUARVEL_BUILD_DIR:-build}
+cmake --build "$build"
+ctest --test-dir "$build" --output-on-failure -j2
