@@ -1,0 +1,196 @@
+#include "app/bot.h"
+
+#include "core/colors.h"
+#include "core/settings_file.h"
+#include "core/time_format.h"
+
+namespace quarvel {
+
+namespace {
+std::string versionBanner() {
+    return "// v" + std::to_string(Bot::kVersionMajor) + ". " + std::to_string(Bot::kVersionMinor) + "." +
+           std::to_string(Bot::kVersionRevision) + " //" + " (Tamsel Edition)";
+}
+}  // namespace
+
+Bot::Bot(const BotPorts& ports, std::filesystem::path folder)
+    : ports_(ports),
+      folder_(std::move(folder)),
+      ini_(folder_),
+      logs_(folder_, ports.clock, settings_),
+      console_(ports.clock, ports.console, logs_, settings_),
+      settingsFile_(settings_, folder_, ini_, console_, ports.desktop),
+      profiles_(config_, settings_, folder_, ini_, console_, settingsFile_),
+      news_(ports.http, console_, settings_),
+      packets_(ports.bnet, ports.bnls) {
+    InitDefaults(settings_);
+    config_ = BotConfig{};
+    console_.setFatalErrorHandler([this] { onFatalError(); });
+
+    sectimer_ = ports.timers.createTimer("sectimer", [this] { onSecondTick(); });
+    sectimer_->setInterval(1000);
+    sectimer_->setEnabled(true);
+    timerSIDNuLL_ = ports.timers.createTimer("timerSIDNuLL", [this] { onMinuteTick(); });
+    timerSIDNuLL_->setInterval(60000);
+    timerSIDNuLL_->setEnabled(true);
+    IdleTimer_ = ports.timers.createTimer("IdleTimer", [this] { onIdleTick(); });
+    IdleTimer_->setInterval(30000);
+    IdleTimer_->setEnabled(true);
+    timHide_ = ports.timers.createTimer("timHide", [this] { onHideTick(); });
+    timHide_->setInterval(150);
+    Timer1_ = ports.timers.createTimer("Timer1", [this] { runAll(duties_.reconnect); });
+    Timer1_->setInterval(10000);
+}
+
+Bot::~Bot() = default;
+
+void Bot::Load() {
+    console_.AddChat({{"Welcome to Quarvel by The-Zint.", colors::Green},
+                      {" (Beta Version) ", colors::Yellow},
+                      {versionBanner(), colors::Silver}});
+    console_.AddChat({{"E-mail:  ", colors::Green}, {kContactAddress, colors::Yellow}});
+    if (!folder_.isWritable())
+        console_.AddChat("The bot folder " + folder_.root().string() +
+                             " is not writable: settings, lists and logs cannot be saved.",
+                         colors::Orange);
+    settingsFile_.LoadSettings(afterSettingsRead_);
+    writeLogHeader("Quarvel Started");
+    console_.AddChat({{"To hide the bot, or to show it again press ", colors::Green},
+                      {"Ctrl + Shift + " + std::string(1, static_cast<char>(settings_.HideKey)), colors::Yellow},
+                      {".", colors::Green}});
+    switch (settings_.StartStatus) {
+        case 1:
+            ports_.desktop.setWindowState(WindowState::Minimised);
+            startupTail();
+            break;
+        case 2:
+            hideWindow();
+            startupTail();
+            break;
+        default:
+            ports_.desktop.showSplash();
+            tailPending_ = true;  // runs once the main window is first shown
+            break;
+    }
+}
+
+void Bot::onMainWindowShown() {
+    if (StartupDone_ || !tailPending_) return;
+    tailPending_ = false;
+    startupTail();
+}
+
+void Bot::startupTail() {
+    StartupDone_ = true;
+    profiles_.reloadConfig();
+    runAll(duties_.loadStoredFiles);
+    // The decoder is needed by whichever path started the program, so both paths initialise it.
+    if (keyHash_.kd_init() == 0)
+        console_.AddChat("Error initializing CDKey decoder with the key hashing library", colors::Orange);
+    if (config_.autoconnect) {
+        console_.AddChat("Attempting to connect...", colors::Yellow);
+        runAll(duties_.connect);
+        Timer1_->setEnabled(true);
+    }
+    if (settings_.GetNews) news_.getNewsFromInet();
+}
+
+void Bot::writeLogHeader(std::string_view what) {
+    console_.WriteLogText("\r\n");
+    console_.WriteLogText("\r\n");
+    console_.WriteLogText("----\r\n");
+    console_.WriteLogText("--[" + formatTime(ports_.clock.localTime()) + "] " + std::string(what) + "\r\n");
+}
+
+void Bot::mnuReloadAll() {
+    settingsFile_.LoadSettings(afterSettingsRead_);
+    profiles_.reloadConfig();
+    runAll(duties_.loadStoredFiles);
+}
+
+void Bot::mnuSaveAll() {
+    settingsFile_.SaveSettings();
+    // The profile window's own save, as if it were opened unseen: it writes the profile it would show.
+    Profiles::Window hidden = profiles_.openWindow();
+    profiles_.Save(hidden);
+    const auto call = [](const Duty& d) {
+        if (d) d();
+    };
+    call(savers_.saveUsers);
+    call(savers_.saveShitlistAndTagbans);
+    call(savers_.saveSafelist);
+    if (settings_.LastSeenEnabled) call(savers_.saveLastSeen);  // a disabled list is empty; saving it would wipe it
+}
+
+void Bot::getNewsFromInet() { news_.getNewsFromInet(); }
+
+void Bot::shutdown() {
+    if (shutdownDone_) return;
+    shutdownDone_ = true;
+    writeLogHeader("Quarvel Program Quit...");
+    mnuSaveAll();
+}
+
+void Bot::mnuQuit() {
+    ports_.bnet.close();
+    shutdown();
+    ports_.desktop.endProgram();
+}
+
+void Bot::onFatalError() {
+    shutdown();
+    ports_.desktop.endProgram();
+}
+
+void Bot::inputLine(std::string_view text) {
+    if (text.empty()) return;
+    console_.AddChat(text, colors::White);
+}
+
+void Bot::toggleChatWindow() {
+    settings_.ChatWindow = !settings_.ChatWindow;
+    settingsFile_.ApplyChatWindowMode();
+}
+
+void Bot::hideWindow() {
+    if (!hotKeyDown_) {
+        // Without a readable keyboard the hot key could never bring a hidden window back.
+        if (!hotKeyWarned_) {
+            console_.AddChat("The hide hot key is unavailable on this desktop; the window is minimised instead.",
+                             colors::Magenta);
+            hotKeyWarned_ = true;
+        }
+        ports_.desktop.setWindowState(WindowState::Minimised);
+        return;
+    }
+    timHide_->setInterval(1200);
+    timHide_->setEnabled(true);
+    ports_.desktop.setWindowState(WindowState::Hidden);
+    console_.AddChat("Window hidden", colors::Magenta);
+}
+
+void Bot::showWindow() {
+    ports_.desktop.setWindowState(WindowState::Normal);
+    console_.AddChat("Window visible", colors::Magenta);
+    timHide_->setEnabled(false);
+}
+
+void Bot::onHideTick() {
+    if (timHide_->interval() != 100) timHide_->setInterval(100);
+    if (hotKeyDown_ && hotKeyDown_(settings_.HideKey) && ports_.desktop.windowState() == WindowState::Hidden)
+        showWindow();
+}
+
+void Bot::onSecondTick() { runAll(duties_.everySecond); }
+
+void Bot::onMinuteTick() {
+    QuietSave_ = true;
+    (void)packets_.SendBNCSPacket(0x00);  // keep-alive; nothing goes out while disconnected
+    autosave_.advance(settings_, savers_);
+    runAll(duties_.everyMinute);
+    QuietSave_ = false;
+}
+
+void Bot::onIdleTick() { runAll(duties_.idleCheck); }
+
+}  // namespace quarvel

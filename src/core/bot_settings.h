@@ -1,0 +1,76 @@
+// Every option of settings.ini, one field per key, named like the key.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace quarvel {
+
+inline constexpr const char* kDefaultBnlsServer = "bnls.quarvel.net";
+inline constexpr const char* kDefaultNewsServer1 = "http://news.quarvel.net/";
+inline constexpr const char* kDefaultNewsServer2 = "http://news2.quarvel.net/";
+
+struct BotSettings {
+    // [Ops]
+    int16_t RepeatBan = 1;
+    bool SpamBan = true;
+    bool RejoinBan = true;
+    bool MassLoadBan = true;
+    bool IPBan = false;
+    bool FastTalkBan = true;
+    bool IgnoreGuests = false;
+    bool SmartBan = true;
+    bool BotBan = false;
+    std::string Password = "tulip";
+    uint8_t PassDelay = 15;
+    uint8_t LoadUpper = 0;
+    uint8_t LoadLower = 0;
+    // [GreetIdle]
+    bool GreetOn = true;
+    bool IdleOn = false;  // key "IdleOn?"
+    int32_t IdleTime = 60000;
+    std::string IdleMsg;
+    std::string GreetMsg;
+    // [Clan]
+    std::string AutoSafeTag;
+    int16_t LevelBan = 0;
+    int16_t LevelKick = 0;
+    std::string LevelMessage;
+    bool DisClan = true;
+    bool AutoClanRank = false;
+    bool ClanRankChange = false;
+    // [Options]
+    bool UseProxy = false;
+    std::string Profile;
+    int16_t StartStatus = 0;
+    uint8_t HideKey = 48;
+    std::string Proxy;
+    int32_t ProxyPort = 0;
+    int16_t FontSize = 8;
+    bool UseMilli = false;
+    bool Logging = false;
+    bool ChatWindow = true;
+    int16_t CommandMode = 2;
+    bool JoinLeaveMsg = true;
+    bool WhisperCmds = false;
+    std::string BNLSServer = kDefaultBnlsServer;
+    int16_t AccessCommandLevel = 60;
+    bool RanksFile = false;
+    int32_t VerByte = 0;
+    bool GetNews = true;
+    uint8_t FilterColor = 0;
+    std::string ForwardWhisper;
+    bool VBScripting = false;
+    int32_t FloodFilterDelay = 200;
+    std::string WinampPath;
+    // Base addresses of the two news servers; "news.txt" is fetched from each. Empty counts as unreachable.
+    std::string NewsServer1 = kDefaultNewsServer1;
+    std::string NewsServer2 = kDefaultNewsServer2;
+    // [LastSeen]
+    bool LastSeenEnabled = true;  // key "Enabled"
+    int16_t MaxUsers = 20;
+    int16_t ReqAccess = 20;
+    bool Autosave = true;
+};
+
+}  // namespace quarvel

@@ -1,0 +1,306 @@
+#include "core/profiles.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "core/colors.h"
+#include "core/text.h"
+
+namespace quarvel {
+namespace {
+
+constexpr std::string_view kFolder = "profiles";
+constexpr std::string_view kSection = "Config";
+
+void eraseAll(std::string& text, std::string_view what) {
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at)) text.erase(at, what.size());
+}
+
+bool endsWith(std::string_view text, std::string_view tail) {
+    return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
+}
+
+bool taken(const std::vector<std::string>& items, std::string_view name, std::optional<size_t> except = {}) {
+    for (size_t i = 0; i < items.size(); ++i)
+        if ((!except || i != *except) && equalsNoCase(items[i], name)) return true;
+    return false;
+}
+
+}  // namespace
+
+bool isKnownProduct(std::string_view code) {
+    return std::any_of(std::begin(kProductCodes), std::end(kProductCodes), [&](const char* c) { return code == c; });
+}
+
+bool isSafeProfileName(std::string_view name) {
+    return !name.empty() && name.find('/') == std::string_view::npos && name.find('\\') == std::string_view::npos &&
+           name.front() != '.' && name.find('\0') == std::string_view::npos;
+}
+
+std::string newProfileName(std::string_view nameField, std::string_view selected,
+                           const std::vector<std::string>& items) {
+    std::string name = (nameField.empty() || equalsNoCase(nameField, selected)) ? "New Profile" : std::string(nameField);
+    eraseAll(name, ".ini");
+    while (taken(items, name + ".ini")) name += "~";
+    return name + ".ini";
+}
+
+std::string renamedProfileName(std::string_view nameField, size_t index, const std::vector<std::string>& items) {
+    std::string name(nameField);
+    eraseAll(name, ".ini");
+    while (taken(items, name + ".ini", index)) name += "~";
+    return name + ".ini";
+}
+
+bool Profiles::refuseUnsafe(std::string_view name) const {
+    if (isSafeProfileName(name)) return false;
+    console_.AddChat("<;Invalid profile name '" + std::string(name) +
+                         "': a profile name may not contain / or \\ or start with a dot;>",
+                     colors::Orange);
+    return true;
+}
+
+std::string Profiles::profilePath(std::string_view name) const {
+    const auto found = folder_.findNoCase(kFolder, name);
+    return std::string(kFolder) + "/" + (found ? *found : std::string(name));
+}
+
+void Profiles::LoadConfig(std::string_view name) {
+    const std::string shown = "profiles\\" + std::string(name);
+    if (refuseUnsafe(name)) {
+        config_.autoconnect = false;
+        return;
+    }
+    const auto doc = folder_.findNoCase(kFolder, name) ? ini_.load(profilePath(name)) : std::nullopt;
+    if (!doc) {
+        console_.AddChat("<!!Config File Not Found('" + shown + "')!!>", colors::Orange);
+        config_.autoconnect = false;
+        return;
+    }
+    config_.server = kDefaultRealmServer;
+    config_.autoconnect = false;
+    config_.plug = false;
+    config_.usebnls = true;
+
+    const auto read = [&](std::string_view key) { return doc->get(kSection, key).value_or(std::string{}); };
+    config_.username = read("username");
+    config_.password = read("password");
+    config_.cdkey = read("cdkey");
+    config_.expkey = read("expkey");
+    config_.product = read("product");
+    config_.product.resize(4, ' ');
+    config_.server = read("server");
+    if (auto plug = parseBoolean(read("plug"))) config_.plug = *plug;
+    config_.trigger = read("trigger");
+    if (config_.trigger.empty()) config_.trigger = ".";
+    config_.home = read("home");
+    if (auto v = parseBoolean(read("autoconnect"))) config_.autoconnect = *v;
+    if (auto v = parseBoolean(read("usebnls"))) config_.usebnls = *v;
+
+    config_.BNLSPassword.clear();
+    config_.home = std::string(trim(config_.home));
+
+    const auto invalid = [&](const std::string& message) {
+        console_.AddChat(message, colors::Orange);
+        config_.autoconnect = false;
+    };
+    if (config_.cdkey.empty()) invalid("<;No CD-KEY in Config File!;>");
+    if (config_.username.empty()) invalid("<;No Username in Config File!;>");
+    if (config_.password.empty()) invalid("<;No Password in Config File!;>");
+    if (config_.server.empty()) invalid("<;No Server in Config File!;>");
+    if (!isKnownProduct(config_.product)) invalid("<;Invalid Product in Config File! - '" + config_.product + "' ;>");
+
+    console_.AddChat("Config file loaded (" + shown + ")", colors::Silver);
+}
+
+void Profiles::reloadConfig() {
+    if (s_.Profile.empty()) {
+        console_.AddChat("Error: No profile file specified! (Settings > Profiles)", colors::Orange);
+        return;
+    }
+    LoadConfig(s_.Profile);
+}
+
+std::vector<std::string> Profiles::listProfiles() const {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder_.path(kFolder), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.find(".ini") != std::string::npos && name != ".ini" && it->is_regular_file(ec)) out.push_back(name);
+    }
+    std::sort(out.begin(), out.end(), [](const std::string& a, const std::string& b) { return toLower(a) < toLower(b); });
+    return out;
+}
+
+void Profiles::fillFields(Window& w) const {
+    ProfileFields& f = w.fields;
+    f.username = config_.username;
+    f.password = config_.password;
+    f.cdkey = config_.cdkey;
+    f.expkey = config_.expkey;
+    f.home = config_.home;
+    f.trigger = config_.trigger;
+    f.server = config_.server;
+    for (int i = 0; i < 7; ++i)
+        if (config_.product == kProductCodes[i]) f.product = i;
+    f.plugYes = config_.plug;
+    f.plugNo = !config_.plug;
+    f.autoconnect = config_.autoconnect;
+    f.usebnls = config_.usebnls;
+}
+
+Profiles::Window Profiles::openWindow() {
+    Window w;
+    w.fields.fontSize = std::to_string(s_.FontSize);
+    std::error_code ec;
+    std::filesystem::create_directories(folder_.path(kFolder), ec);
+    w.items = listProfiles();
+    if (w.items.empty()) {
+        w.items.push_back("Quarvel.ini");
+        w.CurrentProfile = w.items.front();
+        w.selected = 0;
+        return w;
+    }
+    for (size_t i = 0; i < w.items.size(); ++i) {
+        if (equalsNoCase(w.items[i], s_.Profile)) {
+            w.selected = static_cast<int>(i);
+            w.CurrentProfile = w.items[i];
+            fillFields(w);
+            return w;
+        }
+    }
+    w.selected = 0;
+    w.CurrentProfile = w.items.front();
+    LoadConfig(w.CurrentProfile);
+    fillFields(w);
+    return w;
+}
+
+void Profiles::Save(const Window& w) {
+    const ProfileFields& f = w.fields;
+    const auto fail = [&](long number, std::string_view description) {
+        console_.AddChat(",; Error Saving Profile(" + w.CurrentProfile + ") #" + std::to_string(number) + " - " +
+                             std::string(description),
+                         colors::White);
+    };
+    int fontSize = 0;
+    if (auto n = parseNumber(f.fontSize, -32768, 32767)) fontSize = static_cast<int>(*n);
+    else fail(13, "Type mismatch");
+    if (fontSize > 5) {
+        settingsFile_.applyFontSize(fontSize);
+        s_.FontSize = static_cast<int16_t>(fontSize);
+        settingsFile_.writeKey("Options", "FontSize", std::to_string(fontSize));
+    }
+
+    std::string name = w.CurrentProfile;
+    if (!endsWith(name, ".ini")) name += ".ini";
+    if (refuseUnsafe(name)) return;
+    const std::string file = profilePath(name);
+    auto doc = ini_.loadForUpdate(file);
+    if (!doc) {
+        fail(75, "Path/File access error");
+        return;
+    }
+    doc->set(kSection, "username", f.username);
+    doc->set(kSection, "password", f.password);
+    doc->set(kSection, "cdkey", f.cdkey);
+    doc->set(kSection, "expkey", f.expkey);
+    doc->set(kSection, "home", f.home);
+    doc->set(kSection, "trigger", f.trigger);
+    doc->set(kSection, "server", f.server);
+    config_.home = f.home;
+    config_.trigger = f.trigger;
+    doc->set(kSection, "product", f.product >= 0 && f.product < 7 ? kProductCodes[f.product] : "RATS");
+    if (f.plugYes) doc->set(kSection, "plug", "True");
+    else if (f.plugNo) doc->set(kSection, "plug", "False");
+    config_.plug = f.plugYes;
+    doc->set(kSection, "autoconnect", booleanText(f.autoconnect));
+    config_.autoconnect = f.autoconnect;
+    config_.usebnls = f.usebnls;
+    doc->set(kSection, "usebnls", booleanText(f.usebnls));
+    if (!ini_.save(file, *doc)) {
+        fail(75, "Path/File access error");
+        return;
+    }
+    console_.AddChat("Profile saved (" + w.CurrentProfile + ")", colors::Silver);
+}
+
+void Profiles::select(Window& w, int index) {
+    if (index < 0 || index >= static_cast<int>(w.items.size())) return;
+    w.nameField = w.items[static_cast<size_t>(index)];
+    w.selected = index;
+    if (equalsNoCase(w.items[static_cast<size_t>(index)], w.CurrentProfile)) return;
+    Save(w);
+    w.CurrentProfile = w.items[static_cast<size_t>(index)];
+    LoadConfig(w.CurrentProfile);
+    fillFields(w);
+}
+
+void Profiles::addProfile(Window& w) {
+    Save(w);
+    const std::string selected = w.selected >= 0 ? w.items[static_cast<size_t>(w.selected)] : std::string{};
+    const std::string name = newProfileName(w.nameField, selected, w.items);
+    if (refuseUnsafe(name)) return;
+    w.items.push_back(name);
+    w.CurrentProfile = name;
+    w.selected = static_cast<int>(w.items.size() - 1);
+    Save(w);
+    fillFields(w);
+}
+
+void Profiles::removeProfile(Window& w) {
+    if (w.selected < 0 || w.selected >= static_cast<int>(w.items.size())) return;
+    const std::string name = w.items[static_cast<size_t>(w.selected)];
+    std::error_code ec;
+    if (!isSafeProfileName(name) || !std::filesystem::remove(folder_.path(profilePath(name)), ec) || ec)
+        console_.AddChat(",; Error Removing File: #53 File not found", colors::White);
+    w.items.erase(w.items.begin() + w.selected);
+    console_.AddChat(",;Config: " + name + " deleted;,", colors::Red);
+    // The fields must show the new current profile, or the next save would write them into its file.
+    w.fields = ProfileFields{};
+    w.fields.fontSize = std::to_string(s_.FontSize);
+    if (w.items.empty()) {
+        w.items.push_back("Quarvel.ini");
+        w.CurrentProfile = w.items.front();
+        w.selected = 0;
+        return;
+    }
+    w.CurrentProfile = w.items.front();
+    w.selected = 0;
+    LoadConfig(w.CurrentProfile);
+    fillFields(w);
+}
+
+void Profiles::renameProfile(Window& w) {
+    if (w.selected < 0 || w.selected >= static_cast<int>(w.items.size()) || w.nameField.empty()) return;
+    const size_t index = static_cast<size_t>(w.selected);
+    const std::string oldName = w.items[index];
+    const std::string newName = renamedProfileName(w.nameField, index, w.items);
+    if (refuseUnsafe(newName)) return;
+    const auto fail = [&](long number, std::string_view description) {
+        console_.AddChat(",; Error Removing File: #" + std::to_string(number) + " " + std::string(description),
+                         colors::White);
+    };
+    // A rename never replaces another file, even one the list does not show.
+    const auto existing = folder_.findNoCase(kFolder, newName);
+    if (existing && !equalsNoCase(*existing, oldName)) {
+        fail(58, "File already exists");
+        return;  // keeping the item: saving under the taken name would write into that other file
+    }
+    std::error_code ec;
+    std::filesystem::rename(folder_.path(profilePath(oldName)), folder_.path(std::string(kFolder) + "/" + newName), ec);
+    if (ec) fail(53, "File not found");
+    w.CurrentProfile = newName;
+    w.items[index] = newName;
+    console_.AddChat(",; Profile Renamed to '" + newName + ";", colors::Red);
+}
+
+void Profiles::saveAndUse(Window& w) {
+    Save(w);
+    console_.AddChat(" (Config file editor)", colors::Green);
+    s_.Profile = w.CurrentProfile;
+    settingsFile_.writeKey("Options", "Profile", w.CurrentProfile);
+    reloadConfig();
+}
+
+}  // namespace quarvel

@@ -1,0 +1,87 @@
+// Connection profiles: profiles/<name>.ini files, loading and validating one into BotConfig, and the rules
+// of the profile window (save, add, remove, rename, select) without its widgets.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/bot_config.h"
+#include "core/bot_folder.h"
+#include "core/console.h"
+#include "core/ini_file.h"
+#include "core/settings.h"
+
+namespace quarvel {
+
+// Product codes in the order of the window's option buttons.
+inline constexpr const char* kProductCodes[7] = {"RATS", "PXES", "3RAW", "PX3W", "VD2D", "PX2D", "NB2W"};
+[[nodiscard]] bool isKnownProduct(std::string_view code);
+
+// What the profile window shows.
+struct ProfileFields {
+    std::string username, password, cdkey, expkey, home, trigger, server;
+    int product = -1;  // index into kProductCodes, -1 when no option is selected
+    bool plugYes = false, plugNo = false;
+    bool autoconnect = false, usebnls = false;
+    std::string fontSize;
+    bool operator==(const ProfileFields&) const = default;
+};
+
+// A profile name may not leave the profiles folder.
+[[nodiscard]] bool isSafeProfileName(std::string_view name);
+// The name "Add New Profile" uses: the name field, or "New Profile" when it is empty or names the selected
+// item; ".ini" removed, "~" appended while the name is taken (ignoring case); ".ini" appended.
+[[nodiscard]] std::string newProfileName(std::string_view nameField, std::string_view selected,
+                                         const std::vector<std::string>& items);
+// The name "Rename Profile" gives the item at `index`.
+[[nodiscard]] std::string renamedProfileName(std::string_view nameField, size_t index,
+                                             const std::vector<std::string>& items);
+
+class Profiles {
+public:
+    Profiles(BotConfig& config, BotSettings& settings, const BotFolder& folder, const IniFiles& ini,
+             Console& console, Settings& settingsFile)
+        : config_(config), s_(settings), folder_(folder), ini_(ini), console_(console), settingsFile_(settingsFile) {}
+
+    void LoadConfig(std::string_view name);
+    void reloadConfig();
+
+    // The profile window's state and buttons.
+    struct Window {
+        std::vector<std::string> items;
+        int selected = -1;
+        std::string CurrentProfile;
+        ProfileFields fields;
+        std::string nameField;
+    };
+    [[nodiscard]] Window openWindow();
+    void Save(const Window& w);
+    void fillFields(Window& w) const;
+    void select(Window& w, int index);
+    void addProfile(Window& w);
+    // The owner has already confirmed the question.
+    void removeProfile(Window& w);
+    void renameProfile(Window& w);
+    // "&Save": save, make the profile current and load it.
+    void saveAndUse(Window& w);
+    // "&Cancel": the profile in force is the one settings.ini names.
+    void cancel() { reloadConfig(); }
+
+    // The file a profile name stands for, relative to the bot folder (found without regard to case).
+    [[nodiscard]] std::string profilePath(std::string_view name) const;
+    [[nodiscard]] std::vector<std::string> listProfiles() const;
+
+private:
+    [[nodiscard]] bool refuseUnsafe(std::string_view name) const;
+
+    BotConfig& config_;
+    BotSettings& s_;
+    const BotFolder& folder_;
+    const IniFiles& ini_;
+    Console& console_;
+    Settings& settingsFile_;
+};
+
+}  // namespace quarvel

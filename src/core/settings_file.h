@@ -1,0 +1,27 @@
+// settings.ini: the key table that reading and writing both walk, and the conversions of each type.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "core/bot_settings.h"
+#include "core/ini_file.h"
+
+namespace quarvel {
+
+inline constexpr std::string_view kSettingsFile = "settings.ini";
+
+// Resets every field to its default.
+void InitDefaults(BotSettings& settings);
+
+// Reads every key of the table into `settings`. A missing or empty key keeps the field's value (IdleMsg and
+// GreetMsg are emptied when missing); a value that does not convert keeps it too. FontSize and HideKey are
+// stored as read; the caller applies their rules.
+void readSettings(const IniDocument& doc, BotSettings& settings);
+// Writes the keys the bot saves, in its fixed order, into `doc`; other lines stay as they are.
+void writeSettings(IniDocument& doc, const BotSettings& settings);
+
+// Section and key of every key the bot writes, in writing order (for tests and the options window).
+[[nodiscard]] std::vector<std::pair<std::string_view, std::string_view>> writtenSettingsKeys();
+
+}  // namespace quarvel

@@ -1,0 +1,28 @@
+#include "fakes/fake_desktop.h"
+
+namespace quarvel::test {
+
+void FakeDesktop::inputBox(const std::string& prompt, const std::string&, const std::string&,
+                           std::function<void(std::optional<std::string>)> answer) {
+    prompts.push_back(prompt);
+    pendingInputs.push_back(std::move(answer));
+}
+
+void FakeDesktop::yesNoBox(const std::string& question, const std::string&, std::function<void(bool)> answer) {
+    prompts.push_back(question);
+    pendingQuestions.push_back(std::move(answer));
+}
+
+void FakeHttp::get(const std::string& url, int timeoutMs, std::function<void(HttpResult)> done) {
+    requested.push_back(url);
+    pending.push_back(Request{url, timeoutMs, std::move(done)});
+}
+
+void FakeHttp::answer(HttpResult result) {
+    if (pending.empty()) return;
+    auto done = std::move(pending.front().done);
+    pending.erase(pending.begin());
+    done(std::move(result));
+}
+
+}  // namespace quarvel::test

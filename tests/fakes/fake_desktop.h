@@ -1,0 +1,60 @@
+// Desktop with scripted answers: boxes queue their callbacks until the test answers them.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/ports/desktop.h"
+#include "core/ports/http.h"
+
+namespace quarvel::test {
+
+class FakeDesktop : public Desktop {
+public:
+    void inputBox(const std::string& prompt, const std::string& title, const std::string& initial,
+                  std::function<void(std::optional<std::string>)> answer) override;
+    void yesNoBox(const std::string& question, const std::string& title, std::function<void(bool)> answer) override;
+    void openAddress(const std::string& urlOrPath) override { opened.push_back(urlOrPath); }
+    void setWindowState(WindowState s) override {
+        state = s;
+        stateChanges.push_back(s);
+    }
+    WindowState windowState() const override { return state; }
+    void showSplash() override { ++splashShown; }
+    void applyChatWindowMode(bool chat) override { chatModes.push_back(chat); }
+    void applyFontSize(int points) override { fontSizes.push_back(points); }
+    void endProgram() override { ++ended; }
+
+    std::vector<std::string> prompts;
+    std::vector<std::function<void(std::optional<std::string>)>> pendingInputs;
+    std::vector<std::function<void(bool)>> pendingQuestions;
+    std::vector<std::string> opened;
+    WindowState state = WindowState::Normal;
+    std::vector<WindowState> stateChanges;
+    int splashShown = 0;
+    std::vector<bool> chatModes;
+    std::vector<int> fontSizes;
+    int ended = 0;
+};
+
+// Http with canned answers by address; an address without an answer stays pending until answered.
+class FakeHttp : public Http {
+public:
+    void get(const std::string& url, int timeoutMs, std::function<void(HttpResult)> done) override;
+    void cancel() override { pending.clear(); ++cancels; }
+    // Answers the oldest pending request.
+    void answer(HttpResult result);
+
+    struct Request {
+        std::string url;
+        int timeoutMs;
+        std::function<void(HttpResult)> done;
+    };
+    std::vector<Request> pending;
+    std::vector<std::string> requested;
+    int cancels = 0;
+};
+
+}  // namespace quarvel::test
