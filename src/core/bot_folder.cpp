@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 
 #include "core/text.h"
 
@@ -36,10 +35,20 @@ std::optional<std::string> BotFolder::findNoCase(std::string_view folder, std::s
 }
 
 std::optional<std::string> BotFolder::readAll(std::string_view relative) const {
-    std::ifstream in(path(relative), std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
+    const int fd = ::open(path(relative).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::string data;
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n == 0) break;
+        if (n < 0) {  // a folder in the file's place, or a read error: no partial content
+            ::close(fd);
+            return std::nullopt;
+        }
+        data.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
     return data;
 }
 
