@@ -1,0 +1,214 @@
+#include "core/profiles.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "console_harness.h"
+
+namespace quarvel::test {
+namespace {
+
+using namespace colors;
+
+struct ProfileHarness : ConsoleHarness {
+    IniFiles ini{folder};
+    Settings settingsFile{settings, folder, ini, console, desktop};
+    BotConfig config;
+    Profiles profiles{config, settings, folder, ini, console, settingsFile};
+
+    std::vector<Line> shown() { return view.linesWithoutStamps(); }
+    void clearView() { view.lines.clear(); }
+};
+
+constexpr const char* kComplete =
+    "[Config]\r\nusername=bob\r\npassword=pw\r\ncdkey=1234567890123\r\nexpkey=\r\nproduct=RATS\r\n"
+    "server=10.0.0.1\r\nplug=True\r\ntrigger=!\r\nhome=  Op Home  \r\nautoconnect=True\r\nusebnls=False\r\n";
+
+TEST(LoadConfig, CompleteProfile) {
+    ProfileHarness h;
+    h.dir.write("profiles/Bot.ini", kComplete);
+    h.profiles.LoadConfig("Bot.ini");
+    EXPECT_EQ(h.shown(), (std::vector<Line>{{{"Config file loaded (profiles\\Bot.ini)", Silver}}}));
+    EXPECT_EQ(h.config.username, "bob");
+    EXPECT_EQ(h.config.home, "Op Home");
+    EXPECT_EQ(h.config.trigger, "!");
+    EXPECT_EQ(h.config.server, "10.0.0.1");
+    EXPECT_TRUE(h.config.plug);
+    EXPECT_TRUE(h.config.autoconnect);
+    EXPECT_FALSE(h.config.usebnls);
+}
+
+TEST(LoadConfig, ValidationMessagesInOrderAndNoAutoConnect) {
+    ProfileHarness h;
+    h.dir.write("profiles/bad.ini", "[Config]\r\nproduct=STAR\r\nserver=\r\nautoconnect=True\r\n");
+    h.profiles.LoadConfig("bad.ini");
+    EXPECT_EQ(h.shown(), (std::vector<Line>{{{"<;No CD-KEY in Config File!;>", Orange}},
+                                            {{"<;No Username in Config File!;>", Orange}},
+                                            {{"<;No Password in Config File!;>", Orange}},
+                                            {{"<;No Server in Config File!;>", Orange}},
+                                            {{"<;Invalid Product in Config File! - 'STAR' ;>", Orange}},
+                                            {{"Config file loaded (profiles\\bad.ini)", Silver}}}));
+    EXPECT_FALSE(h.config.autoconnect);
+    EXPECT_EQ(h.config.trigger, ".");
+
+    ProfileHarness none;
+    none.dir.write("profiles/np.ini", "[Config]\r\nusername=a\r\npassword=b\r\ncdkey=c\r\n");
+    none.profiles.LoadConfig("np.ini");
+    EXPECT_EQ(none.shown()[1], (Line{{"<;Invalid Product in Config File! - '    ' ;>", Orange}}));
+    EXPECT_EQ(none.config.server, "");  // the file's empty value replaces the default
+}
+
+TEST(LoadConfig, MissingAndUnsafeNames) {
+    ProfileHarness h;
+    h.config.autoconnect = true;
+    h.profiles.LoadConfig("gone.ini");
+    EXPECT_EQ(h.shown(), (std::vector<Line>{{{"<!!Config File Not Found('profiles\\gone.ini')!!>", Orange}}}));
+    EXPECT_FALSE(h.config.autoconnect);
+
+    for (const char* name : {"../settings.ini", "..\\x.ini", ".hidden.ini", "a/b.ini"}) {
+        SCOPED_TRACE(name);
+        ProfileHarness u;
+        u.dir.write("settings.ini", kComplete);
+        u.profiles.LoadConfig(name);
+        ASSERT_EQ(u.shown().size(), 1u);
+        EXPECT_EQ(u.shown()[0][0].color, Orange);
+        EXPECT_NE(u.shown()[0][0].text.find("Invalid profile name"), std::string::npos);
+        EXPECT_EQ(u.config.username, "");
+    }
+}
+
+TEST(LoadConfig, FoundWithoutRegardToCase) {
+    ProfileHarness h;
+    h.dir.write("profiles/MyBot.INI", kComplete);
+    h.settings.Profile = "mybot.ini";
+    h.profiles.reloadConfig();
+    EXPECT_EQ(h.config.username, "bob");
+}
+
+TEST(ReloadConfig, NoProfileNamed) {
+    ProfileHarness h;
+    h.profiles.reloadConfig();
+    EXPECT_EQ(h.shown(), (std::vector<Line>{{{"Error: No profile file specified! (Settings > Profiles)", Orange}}}));
+}
+
+TEST(ProfileWindow, EmptyFolderOffersQuarvelIniAndSaveCreatesIt) {
+    ProfileHarness h;
+    auto w = h.profiles.openWindow();
+    EXPECT_EQ(w.items, std::vector<std::string>{"Quarvel.ini"});
+    EXPECT_EQ(w.CurrentProfile, "Quarvel.ini");
+    w.fields.username = "bob";
+    w.fields.password = "secret";
+    w.fields.cdkey = "key";
+    w.fields.server = "1.2.3.4";
+    w.fields.trigger = "!";
+    w.fields.product = 3;
+    w.fields.plugNo = true;
+    w.fields.usebnls = true;
+    h.profiles.saveAndUse(w);
+    EXPECT_EQ(h.dir.read("profiles/Quarvel.ini"),
+              "[Config]\r\nusername=bob\r\npassword=secret\r\ncdkey=key\r\nexpkey=\r\nhome=\r\ntrigger=!\r\n"
+              "server=1.2.3.4\r\nproduct=PX3W\r\nplug=False\r\nautoconnect=False\r\nusebnls=True\r\n");
+    struct stat st {};
+    ASSERT_EQ(stat((h.dir.path() / "profiles/Quarvel.ini").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(h.settings.Profile, "Quarvel.ini");
+    EXPECT_EQ(h.ini.ReadIniValue("Options", "Profile", "settings.ini"), "Quarvel.ini");
+    EXPECT_EQ(h.ini.ReadIniValue("Options", "FontSize", "settings.ini"), "8");
+    EXPECT_EQ(h.shown(), (std::vector<Line>{{{"Profile saved (Quarvel.ini)", Silver}},
+                                            {{" (Config file editor)", Green}},
+                                            {{"Config file loaded (profiles\\Quarvel.ini)", Silver}}}));
+    EXPECT_EQ(h.config.product, "PX3W");
+}
+
+TEST(ProfileWindow, AddingTwiceWithoutANameAppendsTilde) {
+    ProfileHarness h;
+    auto w = h.profiles.openWindow();
+    h.profiles.addProfile(w);
+    h.profiles.addProfile(w);
+    EXPECT_EQ(w.items, (std::vector<std::string>{"Quarvel.ini", "New Profile.ini", "New Profile~.ini"}));
+    EXPECT_EQ(w.CurrentProfile, "New Profile~.ini");
+    EXPECT_TRUE(h.dir.exists("profiles/New Profile~.ini"));
+}
+
+TEST(ProfileWindow, NamingRules) {
+    const std::vector<std::string> items{"Main.ini", "Other.ini"};
+    EXPECT_EQ(newProfileName("", "Main.ini", items), "New Profile.ini");
+    EXPECT_EQ(newProfileName("main.INI", "Main.ini", items), "New Profile.ini");
+    EXPECT_EQ(newProfileName("OTHER", "Main.ini", items), "OTHER~.ini");
+    EXPECT_EQ(newProfileName("x.ini.ini", "Main.ini", items), "x.ini");
+    EXPECT_EQ(renamedProfileName("other", 0, items), "other~.ini");  // differs only in case
+    EXPECT_EQ(renamedProfileName("main", 0, items), "main.ini");     // its own name is free
+    EXPECT_FALSE(isSafeProfileName("../x.ini"));
+    EXPECT_FALSE(isSafeProfileName(".ini"));
+    EXPECT_TRUE(isSafeProfileName("My Bot.ini"));
+}
+
+TEST(ProfileWindow, RenameMovesTheFileAndNeverOverwrites) {
+    ProfileHarness h;
+    h.dir.write("profiles/A.ini", kComplete);
+    h.dir.write("profiles/B.ini", "[Config]\r\nusername=other\r\n");
+    h.settings.Profile = "A.ini";
+    auto w = h.profiles.openWindow();
+    w.nameField = "b";
+    h.profiles.renameProfile(w);
+    EXPECT_EQ(w.items, (std::vector<std::string>{"b~.ini", "B.ini"}));
+    EXPECT_TRUE(h.dir.exists("profiles/b~.ini"));
+    EXPECT_FALSE(h.dir.exists("profiles/A.ini"));
+    EXPECT_EQ(h.shown().back(), (Line{{",; Profile Renamed to 'b~.ini;", Red}}));
+    EXPECT_EQ(h.dir.read("profiles/B.ini"), "[Config]\r\nusername=other\r\n");
+    EXPECT_EQ(h.settings.Profile, "A.ini");  // a rename leaves the setting alone
+}
+
+TEST(ProfileWindow, SelectingAnotherProfileSavesTheShownOne) {
+    ProfileHarness h;
+    h.dir.write("profiles/A.ini", kComplete);
+    h.dir.write("profiles/B.ini", "[Config]\r\nusername=bee\r\n");
+    h.settings.Profile = "A.ini";
+    h.profiles.reloadConfig();
+    auto w = h.profiles.openWindow();
+    w.fields.home = "Changed";
+    h.profiles.select(w, 1);
+    EXPECT_EQ(h.ini.ReadIniValue("Config", "home", "profiles/A.ini"), "Changed");
+    EXPECT_EQ(w.CurrentProfile, "B.ini");
+    EXPECT_EQ(w.fields.username, "bee");
+    h.profiles.cancel();  // the profile in force is still the one settings.ini names
+    EXPECT_EQ(h.config.username, "bob");
+}
+
+TEST(ProfileWindow, RemoveShowsTheNewCurrentProfile) {
+    ProfileHarness h;
+    h.dir.write("profiles/A.ini", kComplete);
+    h.dir.write("profiles/B.ini", "[Config]\r\nusername=bee\r\n");
+    h.settings.Profile = "B.ini";
+    h.profiles.reloadConfig();
+    auto w = h.profiles.openWindow();
+    ASSERT_EQ(w.selected, 1);
+    h.profiles.removeProfile(w);
+    EXPECT_FALSE(h.dir.exists("profiles/B.ini"));
+    EXPECT_EQ(w.items, std::vector<std::string>{"A.ini"});
+    EXPECT_EQ(w.CurrentProfile, "A.ini");
+    EXPECT_EQ(w.fields.username, "bob");  // never B's fields under A's name
+    h.profiles.Save(w);
+    EXPECT_EQ(h.ini.ReadIniValue("Config", "username", "profiles/A.ini"), "bob");
+
+    h.profiles.removeProfile(w);
+    EXPECT_EQ(w.items, std::vector<std::string>{"Quarvel.ini"});
+    EXPECT_EQ(w.fields.username, "");
+}
+
+TEST(ProfileWindow, JunkProfileLoadsAndKeepsUnknownKeys) {
+    ProfileHarness h;
+    std::string junk("[Config]\r\nusername=\x01\xFF\r\nplug=maybe\r\nmykey=mine\r\n\x00\x00\r\n", 51);
+    junk += "password=" + std::string(5000, 'x') + "\r\n";
+    h.dir.write("profiles/J.ini", junk);
+    h.settings.Profile = "J.ini";
+    h.profiles.reloadConfig();
+    EXPECT_FALSE(h.config.plug);
+    EXPECT_EQ(h.config.password.size(), 254u);
+    auto w = h.profiles.openWindow();
+    h.profiles.Save(w);
+    EXPECT_EQ(h.ini.ReadIniValue("Config", "mykey", "profiles/J.ini"), "mine");
+}
+
+}  // namespace
+}  // namespace quarvel::test
