@@ -1,0 +1,27 @@
+// A whole Bot on fakes in a temporary folder, with the virtual clock at 2026-12-11 14:03:22.045.
+#pragma once
+
+#include "app/bot.h"
+#include "fakes/console_recorder.h"
+#include "fakes/fake_desktop.h"
+#include "fakes/fake_transport.h"
+#include "fakes/temp_folder.h"
+#include "fakes/virtual_clock.h"
+
+namespace quarvel::test {
+
+struct BotHarness {
+    TempFolder dir;
+    VirtualClock clock;
+    ConsoleRecorder view;
+    FakeDesktop desktop;
+    FakeHttp http;
+    FakeTransport bnet;
+    FakeTransport bnls;
+    Bot bot{BotPorts{clock, clock, view, desktop, http, bnet, bnls}, dir.path()};
+
+    std::vector<Line> shown() const { return view.linesWithoutStamps(); }
+    std::string log() const { return dir.read("logs/12-11-26.log").value_or(""); }
+};
+
+}  // namespace quarvel::test
