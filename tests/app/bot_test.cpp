@@ -92,9 +92,10 @@ TEST(Startup, HiddenStartRunsTheTailAtOnce) {
     EXPECT_EQ(lines[4], (Line{{"Window hidden", Magenta}}));
     EXPECT_EQ(lines[5], (Line{{"Error: No profile file specified! (Settings > Profiles)", Orange}}));
     // Logging is off until the settings say otherwise.
-    EXPECT_EQ(h.log().substr(0, 164),
+    const std::string expected =
               "[14:03:22]Bot settings loaded!\r\n\r\n\r\n----\r\n--[14:03:22] Quarvel Started\r\n"
-              "[14:03:22]To hide the bot, or to show it again press Ctrl + Shift + 0.\r\n[14:03:22]Window hidden\r\n");
+              "[14:03:22]To hide the bot, or to show it again press Ctrl + Shift + 0.\r\n[14:03:22]Window hidden\r\n";
+    EXPECT_EQ(h.log().substr(0, expected.size()), expected);
 }
 
 TEST(Startup, HotKeyShowsTheHiddenWindow) {
