@@ -17,6 +17,7 @@ public:
                   std::function<void(std::optional<std::string>)> answer) override;
     void yesNoBox(const std::string& question, const std::string& title, std::function<void(bool)> answer) override;
     void openAddress(const std::string& urlOrPath) override { opened.push_back(urlOrPath); }
+    void setWindowTitle(const std::string& t) override { titles.push_back(t); }
     void setWindowState(WindowState s) override {
         state = s;
         stateChanges.push_back(s);
@@ -31,6 +32,7 @@ public:
     std::vector<std::function<void(std::optional<std::string>)>> pendingInputs;
     std::vector<std::function<void(bool)>> pendingQuestions;
     std::vector<std::string> opened;
+    std::vector<std::string> titles;
     WindowState state = WindowState::Normal;
     std::vector<WindowState> stateChanges;
     int splashShown = 0;

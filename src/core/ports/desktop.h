@@ -20,6 +20,8 @@ public:
                           std::function<void(bool yes)> answer) = 0;
     virtual void openAddress(const std::string& urlOrPath) = 0;
 
+    // The main window's title; the tray icon's tool tip copies it.
+    virtual void setWindowTitle(const std::string& title) = 0;
     virtual void setWindowState(WindowState state) = 0;
     [[nodiscard]] virtual WindowState windowState() const = 0;
     virtual void showSplash() = 0;

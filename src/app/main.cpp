@@ -1,0 +1,98 @@
+// The program: one Bot on the Qt bindings of its ports, in the bot folder.
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QSocketNotifier>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "app/bot.h"
+#include "app/qt_clock.h"
+#include "app/qt_http.h"
+#include "app/qt_timers.h"
+#include "app/qt_transport.h"
+#include "ui/chat_view.h"
+#include "ui/hot_key.h"
+#include "ui/main_window.h"
+
+namespace {
+
+// SIGTERM and SIGINT close the window like its close button, so the bot saves before it ends.
+int signalPipe[2] = {-1, -1};
+
+void onSignal(int) {
+    const char byte = 1;
+    (void)!write(signalPipe[1], &byte, 1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quarvel"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Channel-operator bot for Battle.net chat"));
+    parser.addHelpOption();
+    const QCommandLineOption folderOption(QStringLiteral("folder"),
+                                          QStringLiteral("Keep the bot's files in <dir> instead of the program's folder."),
+                                          QStringLiteral("dir"));
+    parser.addOption(folderOption);
+    parser.process(app);
+
+    const QString folder =
+        parser.isSet(folderOption) ? parser.value(folderOption) : QCoreApplication::applicationDirPath();
+    if (!QDir().mkpath(folder)) {
+        std::fprintf(stderr, "quarvel: cannot create the bot folder %s\n", folder.toLocal8Bit().constData());
+        return 1;
+    }
+
+    quarvel::QtClock clock;
+    quarvel::QtTimers timers;
+    quarvel::QtHttp http;
+    quarvel::QtTransport bnet;
+    quarvel::QtTransport bnls;
+    quarvel::ui::MainWindow window({quarvel::Bot::kVersionMajor, quarvel::Bot::kVersionMinor,
+                                    quarvel::Bot::kVersionRevision});
+    quarvel::Bot bot(quarvel::BotPorts{clock, timers, window.chatView(), window, http, bnet, bnls},
+                     std::filesystem::path(QDir(folder).absolutePath().toStdString()));
+
+    quarvel::ui::HotKeyProbe hotKey;
+    if (hotKey.available()) bot.setHotKeyProbe([&hotKey](uint8_t key) { return hotKey.hotKeyDown(key); });
+
+    quarvel::ui::MainWindowActions actions;
+    actions.reload = [&] { bot.mnuReloadAll(); };
+    actions.save = [&] { bot.mnuSaveAll(); };
+    actions.news = [&] { bot.getNewsFromInet(); };
+    actions.toggleChatWindow = [&] { bot.toggleChatWindow(); };
+    actions.quit = [&] { bot.mnuQuit(); };
+    actions.toggleLock = [&] { bot.toggleChatLock(); };
+    actions.inputLine = [&](std::string line) { bot.inputLine(line); };
+    actions.shown = [&] { bot.onMainWindowShown(); };
+    actions.splashClosed = [&] { bot.onMainWindowShown(); };
+    actions.close = [&] { bot.shutdown(); };
+    window.setActions(actions);
+
+    if (socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) == 0) {
+        auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
+        QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {
+            char byte;
+            (void)!read(signalPipe[0], &byte, 1);
+            window.close();
+        });
+        std::signal(SIGTERM, onSignal);
+        std::signal(SIGINT, onSignal);
+    }
+    // The desktop's logout: save as the close button would.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, [&bot](QSessionManager&) { bot.shutdown(); });
+
+    window.resize(quarvel::ui::MainWindow::kChatWidth, quarvel::ui::MainWindow::kChatHeight);
+    bot.Load();
+    if (bot.settings().StartStatus != 1 && bot.settings().StartStatus != 2) window.show();
+    const int result = app.exec();
+    bot.shutdown();  // a no-op when the window's close already ran it
+    return result;
+}

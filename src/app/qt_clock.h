@@ -1,0 +1,15 @@
+// The Clock port on the system clocks.
+#pragma once
+
+#include "core/ports/clock.h"
+
+namespace quarvel {
+
+class QtClock : public Clock {
+  public:
+    // Milliseconds of the monotonic clock, cut to 32 bits so it wraps like the Windows tick count.
+    [[nodiscard]] uint32_t tickCount() const override;
+    [[nodiscard]] LocalTime localTime() const override;
+};
+
+}  // namespace quarvel

@@ -1,0 +1,23 @@
+// What the logon and the BNLS exchange may ask of the connection manager.
+#pragma once
+
+namespace quarvel {
+
+class ConnectionControl {
+public:
+    virtual ~ConnectionControl() = default;
+    // Closes both sockets and resets the logon state.
+    virtual void Disconnect() = 0;
+    // Opens the chat connection once BNLS is ready; ignored while the chat socket is open or connecting.
+    virtual void startBNCSIfIdle() = 0;
+    virtual void closeBnls() = 0;
+    virtual void closeBnet() = 0;
+    // Stops the reconnect timer: a refusal that retrying cannot fix.
+    virtual void disableReconnect() = 0;
+    // The ten-minute wait after "CD-key in use".
+    virtual void KeyInUse() = 0;
+    // Marks the connection as possibly IP-banned (the flood-disconnect packet).
+    virtual void setIpBanned() = 0;
+};
+
+}  // namespace quarvel
