@@ -22,7 +22,9 @@ Bot::Bot(const BotPorts& ports, std::filesystem::path folder)
       settingsFile_(settings_, folder_, ini_, console_, ports.desktop),
       profiles_(config_, settings_, folder_, ini_, console_, settingsFile_),
       news_(ports.http, console_, settings_),
-      packets_(ports.bnet, ports.bnls) {
+      packets_(ports.bnet, ports.bnls),
+      connection_({ports.bnet, ports.bnls, ports.timers, ports.clock, console_, ports.desktop, settings_, config_, chat_,
+                   packets_, keyHash_, folder_}) {
     InitDefaults(settings_);
     config_ = BotConfig{};
     console_.setFatalErrorHandler([this] { onFatalError(); });
@@ -38,8 +40,6 @@ Bot::Bot(const BotPorts& ports, std::filesystem::path folder)
     IdleTimer_->setEnabled(true);
     timHide_ = ports.timers.createTimer("timHide", [this] { onHideTick(); });
     timHide_->setInterval(150);
-    Timer1_ = ports.timers.createTimer("Timer1", [this] { runAll(duties_.reconnect); });
-    Timer1_->setInterval(10000);
 }
 
 Bot::~Bot() = default;
@@ -89,8 +89,8 @@ void Bot::startupTail() {
         console_.AddChat("Error initializing CDKey decoder with the key hashing library", colors::Orange);
     if (config_.autoconnect) {
         console_.AddChat("Attempting to connect...", colors::Yellow);
-        runAll(duties_.connect);
-        Timer1_->setEnabled(true);
+        connection_.Connect();
+        connection_.enableReconnectTimer();
     }
     if (settings_.GetNews) news_.getNewsFromInet();
 }

@@ -7,10 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "bnet/connection_manager.h"
 #include "bnet/packet_buffer.h"
 #include "core/bot_config.h"
 #include "core/bot_folder.h"
 #include "core/bot_settings.h"
+#include "core/chat_state.h"
 #include "core/console.h"
 #include "core/ini_file.h"
 #include "core/log_files.h"
@@ -68,6 +70,9 @@ public:
     // A line typed into the input line, already in the bot's 8-bit text.
     void inputLine(std::string_view text);
     void toggleChatLock() { console_.toggleChatLock(); }
+    // "&Connect" and "&Disconnect".
+    void mnuConnect() { connection_.Connect(); }
+    void mnuDisconnect() { connection_.DisconnectByCommand(); }
     // "Disable Chat &GUI" / "Enable Chat &GUI".
     void toggleChatWindow();
 
@@ -86,6 +91,8 @@ public:
     [[nodiscard]] PeriodicDuties& duties() { return duties_; }
     [[nodiscard]] AutosaveSavers& autosaveSavers() { return savers_; }
     [[nodiscard]] PacketBuffer& packets() { return packets_; }
+    [[nodiscard]] ConnectionManager& connection() { return connection_; }
+    [[nodiscard]] ChatState& chat() { return chat_; }
     [[nodiscard]] const BotFolder& folder() const { return folder_; }
     [[nodiscard]] bool QuietSave() const { return QuietSave_; }
 
@@ -110,6 +117,8 @@ private:
     News news_;
     PacketBuffer packets_;
     keyhash::KeyHashLibrary keyHash_;
+    ChatState chat_;
+    ConnectionManager connection_;
     PeriodicDuties duties_;
     AutosaveSavers savers_;
     AutosaveCycle autosave_;
@@ -126,7 +135,6 @@ private:
     std::unique_ptr<Timer> timerSIDNuLL_;
     std::unique_ptr<Timer> IdleTimer_;
     std::unique_ptr<Timer> timHide_;
-    std::unique_ptr<Timer> Timer1_;
 };
 
 }  // namespace quarvel

@@ -69,6 +69,8 @@ int main(int argc, char** argv) {
     actions.news = [&] { bot.getNewsFromInet(); };
     actions.toggleChatWindow = [&] { bot.toggleChatWindow(); };
     actions.quit = [&] { bot.mnuQuit(); };
+    actions.connect = [&] { bot.mnuConnect(); };
+    actions.disconnect = [&] { bot.mnuDisconnect(); };
     actions.toggleLock = [&] { bot.toggleChatLock(); };
     actions.inputLine = [&](std::string line) { bot.inputLine(line); };
     actions.shown = [&] { bot.onMainWindowShown(); };

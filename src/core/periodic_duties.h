@@ -34,10 +34,8 @@ struct PeriodicDuties {
     std::vector<Duty> everySecond;  // flood housekeeping, password countdowns, timed bans, in this order
     std::vector<Duty> everyMinute;  // after the keep-alive and the autosave step
     std::vector<Duty> idleCheck;    // every 30 seconds
-    std::vector<Duty> reconnect;    // the reconnect timer's tick
     // Start-up, reload: users, safelist, shitlist and tagbans, last-seen list, scripts, in this order.
     std::vector<Duty> loadStoredFiles;
-    std::vector<Duty> connect;      // auto-connect at start-up
 };
 
 inline void runAll(const std::vector<Duty>& duties) {

@@ -83,6 +83,8 @@ MainWindow::MainWindow(AppVersion version, QWidget* parent) : QMainWindow(parent
 
     QMenuBar* bar = menuBar();
     addMenuAction(bar, QStringLiteral("&Quit"), &MainWindowActions::quit);
+    addMenuAction(bar, QStringLiteral("&Connect"), &MainWindowActions::connect);
+    addMenuAction(bar, QStringLiteral("&Disconnect"), &MainWindowActions::disconnect);
     addMenuAction(bar, QStringLiteral("&Save"), &MainWindowActions::save);
     addMenuAction(bar, QStringLiteral("&Reload"), &MainWindowActions::reload);
     chatWindowAction_ =

@@ -24,6 +24,8 @@ struct MainWindowActions {
     std::function<void()> news;              // "Get &News"
     std::function<void()> toggleChatWindow;  // "Disable Chat &GUI" / "Enable Chat &GUI"
     std::function<void()> quit;              // "&Quit"
+    std::function<void()> connect;           // "&Connect"
+    std::function<void()> disconnect;        // "&Disconnect"
     std::function<void()> toggleLock;        // Ctrl+L
     // Enter in the input line, with the typed text in Windows-1252 (the empty line too).
     std::function<void(std::string)> inputLine;

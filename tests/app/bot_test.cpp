@@ -134,14 +134,18 @@ TEST(Startup, AutoConnectProfile) {
     h.dir.write("profiles/Main.ini",
                 "[Config]\r\nusername=bob\r\npassword=pw\r\ncdkey=1234567890123\r\nproduct=RATS\r\n"
                 "server=10.0.0.1\r\nautoconnect=True\r\n");
-    int connects = 0;
-    h.bot.duties().connect.push_back([&] { ++connects; });
+    h.dir.write("profiles/Main.ini", "[Config]\r\nusername=bob\r\npassword=pw\r\ncdkey=1234567890123\r\n"
+                                     "product=RATS\r\nserver=10.0.0.1\r\nautoconnect=True\r\nusebnls=True\r\n");
     h.bot.Load();
     EXPECT_EQ(h.desktop.state, WindowState::Minimised);
-    EXPECT_EQ(h.shown().back(), (Line{{"Attempting to connect...", Yellow}}));
-    EXPECT_EQ(connects, 1);
+    const auto texts = h.view.texts();
+    const auto at = std::find(texts.begin(), texts.end(), "Config file loaded (profiles\\Main.ini)");
+    ASSERT_NE(at, texts.end());
+    EXPECT_EQ(h.shown()[static_cast<size_t>(at - texts.begin()) + 1], (Line{{"Attempting to connect...", Yellow}}));
+    EXPECT_EQ(h.bnls.connectCount(), 1);
+    EXPECT_EQ(h.bnls.host(), "bnls.quarvel.net");
     EXPECT_TRUE(h.clock.isEnabled("Timer1"));
-    EXPECT_EQ(h.clock.intervalOf("Timer1"), 10000u);
+    EXPECT_EQ(h.clock.intervalOf("Timer1"), 20000u);  // the watchdog of the attempt
 }
 
 TEST(Timers, AutosaveWritesOneFilePerMinuteQuietly) {
