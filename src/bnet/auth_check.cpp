@@ -1,8 +1,10 @@
 #include "bnet/auth_check.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "bnet/hash_files.h"
@@ -18,13 +20,16 @@ constexpr std::string_view kVerByteFromConfig = "[Bot] VerByte loaded from confi
 constexpr std::string_view kVerByteFromBnls = "[Bot] Using VerByte from BNLS (0x";
 constexpr std::string_view kVerByteBuiltIn = "[Bot] Using hardcoded VerByte (0x";
 constexpr std::string_view kInvalidBnlsProduct = "Invalid product; defaulting to RATS (0x01)";
-constexpr std::string_view kInvalidHashProduct = "[Hash] Invalid product specified; defaulting to STAR hash files.";
+constexpr std::string_view kInvalidHashProduct =
+    "[Hash] Invalid product specified; defaulting to STAR hash files.";
 constexpr std::string_view kChecksumFailed =
     "[Hash] Failed to calculate checksum! Check to make sure your hash files are in the subfolder.";
-constexpr std::string_view kNoExeVersion = "[Hash] Failed to calculate version hash/ExeInfo; proceeding anyway";
+constexpr std::string_view kNoExeVersion =
+    "[Hash] Failed to calculate version hash/ExeInfo; proceeding anyway";
 constexpr std::string_view kAuthCheckTooLong = "The version information is too long to send; disconnecting.";
 constexpr std::string_view kBnlsNotConnected = "BNLS: Socket state isn't connected.";
-constexpr std::string_view kBnlsBrokenStream = "BNLS: Invalid packet length received; closing the connection.";
+constexpr std::string_view kBnlsBrokenStream =
+    "BNLS: Invalid packet length received; closing the connection.";
 constexpr std::string_view kNlsRevisionRejected = "BNLS: NLS revision rejected; proceeding anyway...";
 constexpr std::string_view kAuthorized = "BNLS: Authorized!";
 constexpr std::string_view kUnauthorized = "BNLS: Unauthorized (anonymous); proceeding anyway...";
@@ -37,7 +42,8 @@ struct KeyTexts {
     std::string_view invalid;
     std::string_view unhashable;
 };
-constexpr KeyTexts kProductKey = {"Failed to decode the CDKey.", "CDKey is not valid.", "Failed to hash the CDKey."};
+constexpr KeyTexts kProductKey = {"Failed to decode the CDKey.", "CDKey is not valid.",
+                                  "Failed to hash the CDKey."};
 constexpr KeyTexts kExpansionKey = {"Failed to decode the expansion CDKey.", "Expansion CDKey is not valid.",
                                     "Failed to hash the expansion CDKey."};
 }  // namespace text
@@ -157,7 +163,7 @@ void appendKeyBlock(PacketBuffer& packets, const KeyBlock& block) {
 }
 
 // The game file's information text, with the buffer grown in steps of 256 bytes up to 1280.
-keyhash::ExeInfo readExeInfo(const std::filesystem::path& file) {
+keyhash::ExeInfo fileInformation(const std::filesystem::path& file) {
     constexpr std::size_t kStep = 256;
     constexpr std::size_t kLargest = 1280;
     std::vector<char> buffer(kStep, '\0');
@@ -175,9 +181,9 @@ keyhash::ExeInfo readExeInfo(const std::filesystem::path& file) {
 
 }  // namespace
 
-AuthCheck::AuthCheck(LogonState& logon, const BotSettings& settings, const BotConfig& config, Console& console,
-                     PacketBuffer& packets, keyhash::KeyHashLibrary& keys, const BotFolder& folder,
-                     ConnectionControl& control)
+AuthCheck::AuthCheck(LogonState& logon, const BotSettings& settings, const BotConfig& config,
+                     Console& console, PacketBuffer& packets, keyhash::KeyHashLibrary& keys,
+                     const BotFolder& folder, ConnectionControl& control)
     : logon_(logon),
       settings_(settings),
       config_(config),
@@ -240,15 +246,15 @@ void AuthCheck::localVersionCheck() {
         return;
     }
     uint32_t checksum = 0;
-    if (keyhash::checkRevisionFlat(logon_.ChecksumFormula, files.paths[0], files.paths[1], files.paths[2], archive,
-                                   checksum) <= 0) {
+    if (keyhash::checkRevisionFlat(logon_.ChecksumFormula, files.paths[0], files.paths[1], files.paths[2],
+                                   archive, checksum) <= 0) {
         control_.Disconnect();
         console_.AddChat(text::kChecksumFailed, colors::White);
         return;
     }
     logon_.ExeChecksum = checksum;
 
-    keyhash::ExeInfo info = readExeInfo(files.paths[0]);
+    keyhash::ExeInfo info = fileInformation(files.paths[0]);
     logon_.ExeVersion = info.version;
     logon_.ExeInfo = std::move(info.text);
     if (logon_.ExeVersion == 0) console_.AddChat(text::kNoExeVersion, colors::Orange);
@@ -263,7 +269,8 @@ void AuthCheck::SendAuthCheck() {
     if (!productKey.failure.empty()) return fail(productKey.failure);
     KeyResult expansionKey;
     if (twoKeys) {
-        expansionKey = hashKey(keys_, logon_.varCDkey2, text::kExpansionKey, logon_.ClientToken, logon_.ServerToken);
+        expansionKey =
+            hashKey(keys_, logon_.varCDkey2, text::kExpansionKey, logon_.ClientToken, logon_.ServerToken);
         if (!expansionKey.failure.empty()) return fail(expansionKey.failure);
     }
 
@@ -308,8 +315,8 @@ void AuthCheck::ParseBNLS(std::string_view arrival) {
 
     while (bnlsBuffer_.size() - bnlsHead_ >= kBnlsHeader) {
         const std::string_view unread = std::string_view(bnlsBuffer_).substr(bnlsHead_);
-        const std::size_t length =
-            static_cast<uint8_t>(unread[0]) | (static_cast<std::size_t>(static_cast<uint8_t>(unread[1])) << 8);
+        const std::size_t length = static_cast<uint8_t>(unread[0]) |
+                                   (static_cast<std::size_t>(static_cast<uint8_t>(unread[1])) << 8);
         if (length < kBnlsHeader) {
             // Nothing after a length this short can be trusted to start a packet.
             console_.AddChat(text::kBnlsBrokenStream, colors::Orange);

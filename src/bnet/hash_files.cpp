@@ -22,13 +22,26 @@ struct Row {
 };
 
 const Row kRows[] = {
-    {{"RATS", "PXES"}, {"star"}, {"starcraft.exe", "storm.dll", "battle.snp"},
+    {{"RATS", "PXES"},
+     {"star"},
+     {"starcraft.exe", "storm.dll", "battle.snp"},
      {" starcraft.exe", " storm.dll", " battle.snp"}},
-    {{"NB2W"}, {"w2bn", "war2"}, {"WarCraft II BNE.exe", "storm.dll", "battle.snp"},
+    {{"NB2W"},
+     {"w2bn", "war2"},
+     {"WarCraft II BNE.exe", "storm.dll", "battle.snp"},
      {" WarCraft II BNE.exe", " storm.dll", " battle.snp"}},
-    {{"VD2D"}, {"d2dv"}, {"Game.exe", "Bnclient.dll", "D2Client.dll"}, {" Game.exe", " Bnclient.dll", " D2client.dll"}},
-    {{"PX2D"}, {"d2xp"}, {"Game.exe", "Bnclient.dll", "D2Client.dll"}, {" Game.exe", " Bnclient.dll", " D2client.dll"}},
-    {{"3RAW", "PX3W"}, {"war3"}, {"war3.exe", "Storm.dll", "Game.dll"}, {" war3.exe", " Storm.dll", " Game.dll"}},
+    {{"VD2D"},
+     {"d2dv"},
+     {"Game.exe", "Bnclient.dll", "D2Client.dll"},
+     {" Game.exe", " Bnclient.dll", " D2client.dll"}},
+    {{"PX2D"},
+     {"d2xp"},
+     {"Game.exe", "Bnclient.dll", "D2Client.dll"},
+     {" Game.exe", " Bnclient.dll", " D2client.dll"}},
+    {{"3RAW", "PX3W"},
+     {"war3"},
+     {"war3.exe", "Storm.dll", "Game.dll"},
+     {" war3.exe", " Storm.dll", " Game.dll"}},
 };
 
 const Row* findRow(std::string_view product) {
