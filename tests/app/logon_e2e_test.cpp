@@ -1,0 +1,205 @@
+// Whole logons over real loopback sockets against the fake chat, BNLS and SOCKS4 servers.
+#include <QTest>
+#include <algorithm>
+#include <memory>
+
+#include "app/bot.h"
+#include "app/qt_clock.h"
+#include "app/qt_timers.h"
+#include "app/qt_transport.h"
+#include "fakes/console_recorder.h"
+#include "fakes/fake_desktop.h"
+#include "fakes/loopback/fake_bncs_server.h"
+#include "fakes/loopback/fake_bnls_server.h"
+#include "fakes/loopback/fake_socks4_server.h"
+#include "fakes/temp_folder.h"
+
+using namespace quarvel;
+using namespace quarvel::test;
+
+namespace {
+
+constexpr int kWaitMs = 15000;
+
+// A bot on the real Qt sockets and timers, its console recorded, in a fresh folder.
+struct LiveBot {
+    TempFolder dir;
+    QtClock clock;
+    QtTimers timers;
+    ConsoleRecorder view;
+    FakeDesktop desktop;
+    FakeHttp http;
+    QtTransport bnet;
+    QtTransport bnls;
+    std::unique_ptr<Bot> bot;
+
+    void start(const std::string& settings, const std::string& profile) {
+        dir.write("settings.ini", "[Options]\r\nGetNews=False\r\nStartStatus=1\r\nProfile=Test.ini\r\n" + settings);
+        dir.write("profiles/Test.ini", "[Config]\r\nserver=127.0.0.1\r\nhome=Quarvel Test\r\n" + profile);
+        bot = std::make_unique<Bot>(BotPorts{clock, timers, view, desktop, http, bnet, bnls}, dir.path());
+        bot->Load();
+    }
+    bool hasLine(const std::string& text) const {
+        const auto t = view.texts();
+        return std::find(t.begin(), t.end(), text) != t.end();
+    }
+    std::string console() const {
+        std::string all;
+        for (const auto& t : view.texts()) all += t + "\n";
+        return all;
+    }
+};
+
+// Game files for the local version check; any bytes will do, both sides hash the same files.
+void writeHashFiles(const TempFolder& dir) {
+    std::string data;
+    for (int i = 0; i < 5000; ++i) data += static_cast<char>((i * 7 + 3) & 0xFF);
+    dir.write("star/starcraft.exe", data);
+    dir.write("star/storm.dll", data.substr(100));
+    dir.write("star/battle.snp", data.substr(0, 1234));
+}
+
+}  // namespace
+
+class LogonEndToEndTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void starcraftWithLocalHashingCreatesTheAccount() {
+        LiveBot live;
+        writeHashFiles(live.dir);
+        BncsScenario s;
+        s.product = "STAR";
+        s.accountName = "QuarvelBot";
+        s.password = "Sesame";
+        s.accountExists = false;
+        s.cdKeys = {"1234-5678-90123"};
+        s.gameFiles = {live.dir.path() / "star/starcraft.exe", live.dir.path() / "star/storm.dll",
+                       live.dir.path() / "star/battle.snp"};
+        s.ping = 0x12345678;
+        FakeBncsServer server(s);
+        live.start("",
+                   "username=QuarvelBot\r\npassword=Sesame\r\ncdkey=1234-5678-90123\r\nproduct=RATS\r\n"
+                   "usebnls=False\r\n");
+        live.bot->connection().setPorts(server.port(), 0);
+        live.bot->mnuConnect();
+
+        QVERIFY2(QTest::qWaitFor([&] { return live.bot->chat().ChatReady; }, kWaitMs), live.console().c_str());
+        QVERIFY(server.versionCheckVerified());
+        QVERIFY(server.keyBlocksVerified());
+        QVERIFY(server.accountCreationVerified());
+        QVERIFY(server.passwordProofVerified());
+        QCOMPARE(server.pingReplies(), std::vector<std::uint32_t>{0x12345678});
+        QCOMPARE(server.joinedChannel(), std::string("Quarvel Test"));
+        QVERIFY(live.hasLine("[Hash] Failed to calculate version hash/ExeInfo; proceeding anyway"));
+        QVERIFY(live.hasLine("BNET: (0x3A-0x01) Login failed - account doesn't exist."));
+        QVERIFY(live.hasLine("BNET: Account successfully created."));
+        QVERIFY(live.hasLine("BNET: (0x3A-0x00) Login passed!"));
+        QVERIFY2(server.faults().isEmpty(), qPrintable(server.faults().join("; ")));
+        QCOMPARE(live.desktop.titles.back(), std::string("Quarvel - (Connecting...)"));
+        live.bot->shutdown();
+    }
+
+    void frozenThroneThroughBnlsWithNlsCreationAndEmail() {
+        LiveBot live;
+        BnlsScenario b;
+        b.expectedProductId = 8;
+        b.serverCode = 0x1A2B;  // asks the bot to authorise; its BNLS password is empty
+        b.replyChunkSize = 3;   // BNLS packets arrive split too
+        FakeBnlsServer bnls(b);
+        BncsScenario s;
+        s.product = "W3XP";
+        s.accountName = "QuarvelBot";
+        s.password = "Sesame";
+        s.accountExists = false;
+        s.requestEmail = true;
+        s.cdKeys = {"922X947Y4EEHVHJ7DXFPW8X4NF", "G489ZV9YBGXJCJCYMD8E7NXMHV"};
+        s.expectedChecksum = b.checksum;
+        s.expectedExeVersion = b.exeVersion;
+        s.expectedExeInfo = b.exeInfo;
+        s.replyChunkSize = 5;  // every reply arrives in pieces
+        FakeBncsServer server(s);
+        live.start("BNLSServer=127.0.0.1\r\n",
+                   "username=QuarvelBot\r\npassword=Sesame\r\ncdkey=922X-947Y-4EEH-VHJ7-DXFP-W8X4-NF\r\n"
+                   "expkey=G489ZV9YBGXJCJCYMD8E7NXMHV\r\nproduct=PX3W\r\nusebnls=True\r\n");
+        live.bot->connection().setPorts(server.port(), bnls.port());
+        live.bot->mnuConnect();
+
+        QVERIFY2(QTest::qWaitFor([&] { return live.bot->chat().ChatReady; }, kWaitMs), live.console().c_str());
+        QVERIFY(bnls.versionCheckRequestVerified());
+        QVERIFY(bnls.authorizeProofVerified());
+        QVERIFY(live.hasLine("BNLS: Authorized!"));
+        QVERIFY(QTest::qWaitFor([&] { return bnls.nlsRevision().has_value(); }, kWaitMs));
+        QCOMPARE(*bnls.nlsRevision(), 2u);
+        QVERIFY2(bnls.faults().isEmpty(), qPrintable(bnls.faults().join("; ")));
+        QVERIFY(server.versionCheckVerified());
+        QVERIFY(server.keyBlocksVerified());
+        QVERIFY(server.accountCreated());
+        QVERIFY(server.nlsProofVerified());
+        QVERIFY(live.hasLine("BNLS: Version check passed! (0x1A) Hashing CD-key..."));
+        QVERIFY(live.hasLine("BNET: (0x52) Account created successfully!"));
+        QVERIFY(live.hasLine("BNET: You have not yet set an e-mail for this account (0x54)"));
+        // The owner answers the non-modal question later; chat did not wait for it.
+        QCOMPARE(live.desktop.pendingInputs.size(), size_t{1});
+        live.desktop.pendingInputs[0](std::string("owner@example.org"));
+        QVERIFY(QTest::qWaitFor([&] { return server.emailRegistered(); }, kWaitMs));
+        QCOMPARE(server.emailAddress(), std::string("owner@example.org"));
+        QVERIFY2(server.faults().isEmpty(), qPrintable(server.faults().join("; ")));
+        live.bot->shutdown();
+    }
+
+    void throughTheSocksProxy() {
+        LiveBot live;
+        writeHashFiles(live.dir);
+        BncsScenario s;
+        s.product = "STAR";
+        s.accountName = "QuarvelBot";
+        s.password = "Sesame";
+        s.cdKeys = {"1234567890123"};
+        s.gameFiles = {live.dir.path() / "star/starcraft.exe", live.dir.path() / "star/storm.dll",
+                       live.dir.path() / "star/battle.snp"};
+        FakeBncsServer server(s);
+        Socks4Scenario p;
+        p.relayPort = server.port();
+        FakeSocks4Server proxy(p);
+        live.start("UseProxy=True\r\nProxy=127.0.0.1\r\nProxyPort=" + std::to_string(proxy.port()) + "\r\n",
+                   "username=QuarvelBot\r\npassword=Sesame\r\ncdkey=1234567890123\r\nproduct=RATS\r\nusebnls=False\r\n");
+        live.bot->mnuConnect();
+        QVERIFY2(QTest::qWaitFor([&] { return live.bot->chat().ChatReady; }, kWaitMs), live.console().c_str());
+        QVERIFY(live.hasLine("SOCK: Connected!"));
+        QVERIFY(live.hasLine("SOCKS request granted!"));
+        QVERIFY(server.passwordProofVerified());
+        live.bot->shutdown();
+    }
+
+    void socksRejections_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("failed") << 0x5B << "SOCKS request rejected or failed.";
+        QTest::newRow("no ident") << 0x5C
+                                  << "SOCKS request rejected because SOCKS server could not IDENT the client (not a "
+                                     "public server?).";
+        QTest::newRow("ident differs") << 0x5D
+                                       << "SOCKS request rejected Because the client program and the IDENT report "
+                                          "different IDs (why are you running a IDENT server?).";
+    }
+    void socksRejections() {
+        QFETCH(int, code);
+        QFETCH(QString, message);
+        LiveBot live;
+        writeHashFiles(live.dir);
+        Socks4Scenario p;
+        p.replyCode = static_cast<std::uint8_t>(code);
+        FakeSocks4Server proxy(p);
+        live.start("UseProxy=True\r\nProxy=127.0.0.1\r\nProxyPort=" + std::to_string(proxy.port()) + "\r\n",
+                   "username=QuarvelBot\r\npassword=Sesame\r\ncdkey=1234567890123\r\nproduct=RATS\r\nusebnls=False\r\n");
+        live.bot->mnuConnect();
+        QVERIFY2(QTest::qWaitFor([&] { return live.hasLine(message.toStdString()); }, kWaitMs), live.console().c_str());
+        QCOMPARE(live.bnet.state(), SocketState::Closed);
+        QVERIFY(!live.bot->chat().ChatReady);
+        live.bot->shutdown();
+    }
+};
+
+QTEST_MAIN(LogonEndToEndTest)
+#include "logon_e2e_test.moc"
