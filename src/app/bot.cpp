@@ -23,8 +23,8 @@ Bot::Bot(const BotPorts& ports, std::filesystem::path folder)
       profiles_(config_, settings_, folder_, ini_, console_, settingsFile_),
       news_(ports.http, console_, settings_),
       packets_(ports.bnet, ports.bnls),
-      connection_({ports.bnet, ports.bnls, ports.timers, ports.clock, console_, ports.desktop, settings_, config_, chat_,
-                   packets_, keyHash_, folder_}) {
+      connection_({ports.bnet, ports.bnls, ports.timers, ports.clock, console_, ports.desktop, settings_,
+                   config_, chat_, packets_, keyHash_, folder_}) {
     InitDefaults(settings_);
     config_ = BotConfig{};
     console_.setFatalErrorHandler([this] { onFatalError(); });
@@ -55,9 +55,10 @@ void Bot::Load() {
                          colors::Orange);
     settingsFile_.LoadSettings(afterSettingsRead_);
     writeLogHeader("Quarvel Started");
-    console_.AddChat({{"To hide the bot, or to show it again press ", colors::Green},
-                      {"Ctrl + Shift + " + std::string(1, static_cast<char>(settings_.HideKey)), colors::Yellow},
-                      {".", colors::Green}});
+    console_.AddChat(
+        {{"To hide the bot, or to show it again press ", colors::Green},
+         {"Ctrl + Shift + " + std::string(1, static_cast<char>(settings_.HideKey)), colors::Yellow},
+         {".", colors::Green}});
     switch (settings_.StartStatus) {
         case 1:
             ports_.desktop.setWindowState(WindowState::Minimised);
@@ -119,7 +120,8 @@ void Bot::mnuSaveAll() {
     call(savers_.saveUsers);
     call(savers_.saveShitlistAndTagbans);
     call(savers_.saveSafelist);
-    if (settings_.LastSeenEnabled) call(savers_.saveLastSeen);  // a disabled list is empty; saving it would wipe it
+    if (settings_.LastSeenEnabled)
+        call(savers_.saveLastSeen);  // a disabled list is empty; saving it would wipe it
 }
 
 void Bot::getNewsFromInet() { news_.getNewsFromInet(); }
@@ -156,8 +158,9 @@ void Bot::hideWindow() {
     if (!hotKeyDown_) {
         // Without a readable keyboard the hot key could never bring a hidden window back.
         if (!hotKeyWarned_) {
-            console_.AddChat("The hide hot key is unavailable on this desktop; the window is minimised instead.",
-                             colors::Magenta);
+            console_.AddChat(
+                "The hide hot key is unavailable on this desktop; the window is minimised instead.",
+                colors::Magenta);
             hotKeyWarned_ = true;
         }
         ports_.desktop.setWindowState(WindowState::Minimised);

@@ -41,7 +41,7 @@ struct BotPorts {
 };
 
 class Bot {
-public:
+  public:
     static constexpr int kVersionMajor = 1;
     static constexpr int kVersionMinor = 9;
     static constexpr int kVersionRevision = 0;
@@ -96,7 +96,7 @@ public:
     [[nodiscard]] const BotFolder& folder() const { return folder_; }
     [[nodiscard]] bool QuietSave() const { return QuietSave_; }
 
-private:
+  private:
     void startupTail();
     void writeLogHeader(std::string_view what);
     void onSecondTick();

@@ -1,4 +1,7 @@
 // The program: one Bot on the Qt bindings of its ports, in the bot folder.
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
@@ -6,8 +9,6 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "app/bot.h"
 #include "app/qt_clock.h"
@@ -37,9 +38,10 @@ int main(int argc, char** argv) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Channel-operator bot for Battle.net chat"));
     parser.addHelpOption();
-    const QCommandLineOption folderOption(QStringLiteral("folder"),
-                                          QStringLiteral("Keep the bot's files in <dir> instead of the program's folder."),
-                                          QStringLiteral("dir"));
+    const QCommandLineOption folderOption(
+        QStringLiteral("folder"),
+        QStringLiteral("Keep the bot's files in <dir> instead of the program's folder."),
+        QStringLiteral("dir"));
     parser.addOption(folderOption);
     parser.process(app);
 
@@ -55,8 +57,8 @@ int main(int argc, char** argv) {
     quarvel::QtHttp http;
     quarvel::QtTransport bnet;
     quarvel::QtTransport bnls;
-    quarvel::ui::MainWindow window({quarvel::Bot::kVersionMajor, quarvel::Bot::kVersionMinor,
-                                    quarvel::Bot::kVersionRevision});
+    quarvel::ui::MainWindow window(
+        {quarvel::Bot::kVersionMajor, quarvel::Bot::kVersionMinor, quarvel::Bot::kVersionRevision});
     quarvel::Bot bot(quarvel::BotPorts{clock, timers, window.chatView(), window, http, bnet, bnls},
                      std::filesystem::path(QDir(folder).absolutePath().toStdString()));
 
@@ -89,7 +91,8 @@ int main(int argc, char** argv) {
         std::signal(SIGINT, onSignal);
     }
     // The desktop's logout: save as the close button would.
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, [&bot](QSessionManager&) { bot.shutdown(); });
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
+                     [&bot](QSessionManager&) { bot.shutdown(); });
 
     window.resize(quarvel::ui::MainWindow::kChatWidth, quarvel::ui::MainWindow::kChatHeight);
     bot.Load();

@@ -30,7 +30,7 @@ struct ChatEvent {
 };
 
 class ChatEventHandler {
-public:
+  public:
     virtual ~ChatEventHandler() = default;
     virtual void onChatEvent(const ChatEvent& event) = 0;
     // The server confirmed entering chat (packet 0x0A); the bot's unique name is already set.

@@ -4,7 +4,7 @@
 namespace quarvel {
 
 class ConnectionControl {
-public:
+  public:
     virtual ~ConnectionControl() = default;
     // Closes both sockets and resets the logon state.
     virtual void Disconnect() = 0;

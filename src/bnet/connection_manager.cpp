@@ -1,9 +1,10 @@
 #include "bnet/connection_manager.h"
 
 #include <arpa/inet.h>
-#include <cstring>
 #include <netdb.h>
 #include <sys/socket.h>
+
+#include <cstring>
 
 #include "bnet/hash_files.h"
 #include "core/colors.h"
@@ -14,7 +15,8 @@ namespace {
 using namespace colors;
 
 constexpr const char* kDnsHelp =
-    "This is a DNS Error. Cannot translate the hostname to an IP address.  Make sure you are connected to the "
+    "This is a DNS Error. Cannot translate the hostname to an IP address.  Make sure you are connected to "
+    "the "
     "Internet or try using IP addresses instead of hostnames.";
 
 }  // namespace
@@ -40,7 +42,8 @@ std::optional<std::array<uint8_t, 4>> resolveIpv4(const std::string& host) {
 ConnectionManager::ConnectionManager(const Deps& deps)
     : d_(deps),
       auth_(logon_, deps.settings, deps.config, deps.console, deps.packets, deps.keys, deps.folder, *this),
-      tcp_(logon_, deps.chat, deps.console, deps.packets, deps.keys, auth_, *this, deps.clock, deps.desktop, deps.bnet),
+      tcp_(logon_, deps.chat, deps.console, deps.packets, deps.keys, auth_, *this, deps.clock, deps.desktop,
+           deps.bnet),
       cutter_([this](std::string_view packet) { tcp_.ParseBNET(packet); }) {
     Timer1_ = d_.timers.createTimer("Timer1", [this] { onTimer1(); });
     Timer1_->setInterval(10000);
@@ -87,13 +90,15 @@ void ConnectionManager::Connect() {
         if (!files.missing.empty()) {
             d_.console.AddChat("The following hash files are missing:", Orange, true);
             d_.console.AddChat(files.joined(), Red, true);
-            d_.console.AddChat(". Use BNLS or obtain the required files and place them in the correct folder.", Orange);
+            d_.console.AddChat(
+                ". Use BNLS or obtain the required files and place them in the correct folder.", Orange);
             return;
         }
     }
     const auto refuse = [&](const char* what) {
-        d_.console.AddChat(std::string("Please enter a ") + what + " Before connecting to prevent IPBan by Battle.net",
-                           Orange);
+        d_.console.AddChat(
+            std::string("Please enter a ") + what + " Before connecting to prevent IPBan by Battle.net",
+            Orange);
     };
     if (c.cdkey.empty()) return refuse("CD-Key");
     if (c.product.empty() || c.product == "    ") return refuse("Product");
@@ -167,7 +172,8 @@ void ConnectionManager::onBnetConnected() {
     cutter_.reset();  // bytes of an earlier connection must not start this stream
     if (hooks_.clearViews) hooks_.clearViews();
     if (proxyMode()) {
-        std::string request{'\x04', '\x01', static_cast<char>(kBnetPort >> 8), static_cast<char>(kBnetPort & 0xFF)};
+        std::string request{'\x04', '\x01', static_cast<char>(kBnetPort >> 8),
+                            static_cast<char>(kBnetPort & 0xFF)};
         for (uint8_t b : serverAddress_) request += static_cast<char>(b);
         request += "anonymous";
         request += '\0';
@@ -211,10 +217,12 @@ void ConnectionManager::onSocksReply(std::string_view bytes) {
     }
     if (wellFormed && status == 0x5C) {
         d_.console.AddChat(
-            "SOCKS request rejected because SOCKS server could not IDENT the client (not a public server?).", Orange);
+            "SOCKS request rejected because SOCKS server could not IDENT the client (not a public server?).",
+            Orange);
     } else if (wellFormed && status == 0x5D) {
         d_.console.AddChat(
-            "SOCKS request rejected Because the client program and the IDENT report different IDs (why are you "
+            "SOCKS request rejected Because the client program and the IDENT report different IDs (why are "
+            "you "
             "running a IDENT server?).",
             Orange);
     } else {
@@ -253,7 +261,8 @@ void ConnectionManager::onBnetError(int number, const std::string& description) 
         quickRetried_ = true;
         if (number == 11004) d_.console.AddChat(kDnsHelp, Red);
     } else if (ipBanned_) {
-        d_.console.AddChat("Error #10053/10054 most likly means you are IPbanned.  Reconnecting in 6 minutes.", White);
+        d_.console.AddChat(
+            "Error #10053/10054 most likly means you are IPbanned.  Reconnecting in 6 minutes.", White);
         reconnectWaitTicks_ = 6;
         Timer1_->setInterval(60000);
     } else {

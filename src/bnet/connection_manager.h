@@ -28,8 +28,8 @@ namespace quarvel {
 
 // Work of the subsystems above the connection; unset ones are skipped.
 struct ConnectionHooks {
-    std::function<void()> clearViews;     // channel and clan list views
-    std::function<void()> dropClan;       // the clan object
+    std::function<void()> clearViews;  // channel and clan list views
+    std::function<void()> dropClan;    // the clan object
     std::function<void()> emptyRoster;
     std::function<void(const std::string&)> setChannelLabel;
 };
@@ -39,7 +39,7 @@ using Ipv4Resolver = std::function<std::optional<std::array<uint8_t, 4>>(const s
 [[nodiscard]] std::optional<std::array<uint8_t, 4>> resolveIpv4(const std::string& host);
 
 class ConnectionManager : public ConnectionControl {
-public:
+  public:
     static constexpr uint16_t kBnetPort = 6112;
     static constexpr uint16_t kBnlsPort = 9367;
 
@@ -92,7 +92,7 @@ public:
     }
     void setResolver(Ipv4Resolver resolver) { resolve_ = std::move(resolver); }
 
-private:
+  private:
     void onBnetConnected();
     void onBnetData(std::string_view bytes);
     void onBnetClosed();

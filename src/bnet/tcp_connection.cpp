@@ -64,8 +64,9 @@ void TCPConnection::Send0x50() {
         packets_.InsertDWORD(0);
         (void)packets_.SendBNCSPacket(0x25);
     }
-    if (hooks_.clanObject) hooks_.clanObject(isWarcraft3(logon_.varProduct) || logon_.varProduct == "WAR3" ||
-                                             logon_.varProduct == "W3XP");
+    if (hooks_.clanObject)
+        hooks_.clanObject(isWarcraft3(logon_.varProduct) || logon_.varProduct == "WAR3" ||
+                          logon_.varProduct == "W3XP");
 }
 
 void TCPConnection::ParseBNET(std::string_view data) {
@@ -77,7 +78,8 @@ void TCPConnection::ParseBNET(std::string_view data) {
             return;
         }
         if (rest.size() < 4) return;
-        const size_t length = static_cast<uint8_t>(rest[2]) | (static_cast<size_t>(static_cast<uint8_t>(rest[3])) << 8);
+        const size_t length =
+            static_cast<uint8_t>(rest[2]) | (static_cast<size_t>(static_cast<uint8_t>(rest[3])) << 8);
         if (length < 4) return;  // a length that cannot hold its own header would never advance
         const std::string_view one = rest.substr(0, length);
         const auto id = static_cast<uint8_t>(one[1]);
@@ -93,7 +95,7 @@ void TCPConnection::ParseBNET(std::string_view data) {
             if (!handled) reportUnknown(id, one);
         } catch (const PacketOverflowError& e) {
             reportError(e.number(), e.description(), one);
-        } catch (const std::exception& e) {
+        } catch (const std::exception&) {
             reportError(5, "Invalid procedure call or argument", one);
         }
         offset += length;
@@ -139,7 +141,7 @@ bool TCPConnection::handle(uint8_t id, Packet& p) {
         case 0x4A:
         case 0x4C:
             return true;  // announcements and lists the bot has no use for
-        case 0x19: {  // DWORD style, NT text, NT caption
+        case 0x19: {      // DWORD style, NT text, NT caption
             (void)p.GetDWORD();
             const std::string text = p.GetString();
             const std::string caption = p.GetString();
@@ -233,27 +235,50 @@ bool TCPConnection::onAuthCheckResult(Packet& p) {
         console_.AddChat("BNET: Version and CD-key check passed! (0x51)", Green);
         packets_.InsertNonNTString("tenb");
         (void)packets_.SendBNCSPacket(0x14);
-        if (isWarcraft3(logon_.varProduct)) SendAuthLogon();
-        else SendStandardLogon();
+        if (isWarcraft3(logon_.varProduct))
+            SendAuthLogon();
+        else
+            SendStandardLogon();
         return true;
     }
     std::string message;
     bool keyInUse = false;
     switch (result) {
-        case 0x100: message = "BNET: (0x51-0x0100) Game version recognized, but out of date!"; break;
-        case 0x101: message = "BNET: (0x51-0x0101) Game version unrecognized!"; break;
-        case 0x200: message = "BNET: (0x51-0x0200) Invalid CD-key!"; break;
-        case 0x210: message = "BNET: (0x51-0x0200) Invalid expansion CD-key!"; break;
-        case 0x201: message = "BNET: (0x51-0x0201) CD-key in use: " + p.GetString(); keyInUse = true; break;
+        case 0x100:
+            message = "BNET: (0x51-0x0100) Game version recognized, but out of date!";
+            break;
+        case 0x101:
+            message = "BNET: (0x51-0x0101) Game version unrecognized!";
+            break;
+        case 0x200:
+            message = "BNET: (0x51-0x0200) Invalid CD-key!";
+            break;
+        case 0x210:
+            message = "BNET: (0x51-0x0200) Invalid expansion CD-key!";
+            break;
+        case 0x201:
+            message = "BNET: (0x51-0x0201) CD-key in use: " + p.GetString();
+            keyInUse = true;
+            break;
         case 0x211:
             message = "BNET: (0x51-0x0201) Expansion CD-key in use: " + p.GetString();
             keyInUse = true;
             break;
-        case 0x202: message = "BNET: (0x51-0x0202) CD-key banned by Battle.net!"; break;
-        case 0x212: message = "BNET: (0x51-0x0202) Expansion CD-key banned by Battle.net!"; break;
-        case 0x203: message = "BNET: (0x51-0x0203) Invalid CD-key for this product!"; break;
-        case 0x213: message = "BNET: (0x51-0x0203) Invalid expansion CD-key for this product!"; break;
-        default: message = "BNET: (0x51) Unknown auth check response."; break;
+        case 0x202:
+            message = "BNET: (0x51-0x0202) CD-key banned by Battle.net!";
+            break;
+        case 0x212:
+            message = "BNET: (0x51-0x0202) Expansion CD-key banned by Battle.net!";
+            break;
+        case 0x203:
+            message = "BNET: (0x51-0x0203) Invalid CD-key for this product!";
+            break;
+        case 0x213:
+            message = "BNET: (0x51-0x0203) Invalid expansion CD-key for this product!";
+            break;
+        default:
+            message = "BNET: (0x51) Unknown auth check response.";
+            break;
     }
     console_.AddChat(message, Orange);
     control_.closeBnet();
@@ -298,10 +323,18 @@ bool TCPConnection::onCreateResult(Packet& p) {
     } else {
         std::string message;
         switch (result) {
-            case 2: message = "BNET: Cannot create account - username contains invalid characters."; break;
-            case 3: message = "BNET: Cannot create account - username contains banned word(s)."; break;
-            case 4: message = "BNET: Cannot create account - account already exists."; break;
-            case 6: message = "BNET: Cannot create account - username is too short."; break;
+            case 2:
+                message = "BNET: Cannot create account - username contains invalid characters.";
+                break;
+            case 3:
+                message = "BNET: Cannot create account - username contains banned word(s).";
+                break;
+            case 4:
+                message = "BNET: Cannot create account - account already exists.";
+                break;
+            case 6:
+                message = "BNET: Cannot create account - username is too short.";
+                break;
             default:
                 message = "BNET: Cannot create account - unknown account creation result.";
                 handled = false;
@@ -378,9 +411,15 @@ bool TCPConnection::onNlsProofResult(Packet& p) {
             enterChat();
             askForEmail();
             return true;
-        case 1: fail("BNET: Logon failed! (0x54)"); return true;
-        case 2: fail("BNET: Logon failed, due to incorrect password! (0x54)"); return true;
-        case 15: fail("BNET: Your account has been closed (banned). (0x54)"); return true;
+        case 1:
+            fail("BNET: Logon failed! (0x54)");
+            return true;
+        case 2:
+            fail("BNET: Logon failed, due to incorrect password! (0x54)");
+            return true;
+        case 15:
+            fail("BNET: Your account has been closed (banned). (0x54)");
+            return true;
         default:
             console_.AddChat("BNET: Unknown logon response code. (0x54)", White);
             control_.Disconnect();
@@ -400,12 +439,24 @@ bool TCPConnection::onNlsCreateResult(Packet& p) {
     Color colour = Orange;
     bool handled = true;
     switch (result) {
-        case 7: message = "BNET: (0x52)Cannot create account: username is an invalid length."; break;
-        case 8: message = "BNET: (0x52)Cannot create account: userame contains an illegal character."; break;
-        case 9: message = "BNET: (0x52)Cannot Ccreate account: username contains an illegal word."; break;
-        case 10: message = "BNET: (0x52)Cannot create account: not enough alphanumeric characters in name."; break;
-        case 11: message = "BNET: (0x52)Cannot create account: username contains adjacent punctuation."; break;
-        case 12: message = "BNET: (0x52)Cannot create account: username contains too many punctuation marks"; break;
+        case 7:
+            message = "BNET: (0x52)Cannot create account: username is an invalid length.";
+            break;
+        case 8:
+            message = "BNET: (0x52)Cannot create account: userame contains an illegal character.";
+            break;
+        case 9:
+            message = "BNET: (0x52)Cannot Ccreate account: username contains an illegal word.";
+            break;
+        case 10:
+            message = "BNET: (0x52)Cannot create account: not enough alphanumeric characters in name.";
+            break;
+        case 11:
+            message = "BNET: (0x52)Cannot create account: username contains adjacent punctuation.";
+            break;
+        case 12:
+            message = "BNET: (0x52)Cannot create account: username contains too many punctuation marks";
+            break;
         default:
             message = "BNET: (0x52) Failed to Create Account.";
             colour = White;

@@ -34,10 +34,10 @@ struct LogonHooks {
 };
 
 class TCPConnection {
-public:
+  public:
     TCPConnection(LogonState& logon, ChatState& chat, Console& console, PacketBuffer& packets,
-                  keyhash::KeyHashLibrary& keys, AuthCheck& auth, ConnectionControl& control, const Clock& clock,
-                  Desktop& desktop, Transport& bnet);
+                  keyhash::KeyHashLibrary& keys, AuthCheck& auth, ConnectionControl& control,
+                  const Clock& clock, Desktop& desktop, Transport& bnet);
     ~TCPConnection() { *alive_ = false; }
     TCPConnection(const TCPConnection&) = delete;
     TCPConnection& operator=(const TCPConnection&) = delete;
@@ -59,7 +59,7 @@ public:
     // Frees the NLS context, if one is open.
     void freeNls();
 
-private:
+  private:
     // Returns whether the packet was handled.
     bool handle(uint8_t id, Packet& p);
     bool onAuthCheckResult(Packet& p);

@@ -20,8 +20,8 @@ struct BotConfig {
     std::string expkey;
     std::string product;  // four characters in wire order, e.g. "RATS"
     std::string server;
-    std::string Proxy;     // from settings.ini
-    int32_t ProxyPort = 0;  // from settings.ini
+    std::string Proxy;       // from settings.ini
+    int32_t ProxyPort = 0;   // from settings.ini
     std::string BNLSServer;  // from settings.ini
     std::string trigger;     // "." when the profile gives none; empty before any profile loads
     bool autoconnect = false;

@@ -9,7 +9,7 @@
 namespace quarvel {
 
 class BotFolder {
-public:
+  public:
     explicit BotFolder(std::filesystem::path root) : root_(std::move(root)) {}
 
     [[nodiscard]] const std::filesystem::path& root() const { return root_; }
@@ -28,7 +28,7 @@ public:
     // so a crash leaves either the old or the new file. `ownerOnly` files are readable by the owner alone.
     [[nodiscard]] bool replaceFile(std::string_view relative, std::string_view bytes, bool ownerOnly) const;
 
-private:
+  private:
     std::filesystem::path root_;
 };
 

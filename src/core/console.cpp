@@ -13,20 +13,32 @@ constexpr std::string_view kCrLf = "\r\n";
 constexpr char kColourPrefix = '\xC1';  // "Á" starts a colour code in chat text
 
 void removeAll(std::string& text, std::string_view what) {
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at)) text.erase(at, what.size());
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at))
+        text.erase(at, what.size());
 }
 
 // Colour a "Á" code letter selects; `fallback` for letters without one.
 Color codeColour(char code, Color fallback) {
     switch (code) {
-        case 'Y': case '[': return colors::Red;
-        case 'Q': return colors::Silver;
-        case 'V': return colors::Magenta;
-        case 'T': case 'U': return colors::Cyan;
-        case 'P': return colors::White;
-        case 'R': return colors::Green;
-        case 'Z': case 'X': return colors::Yellow;
-        default: return fallback;
+        case 'Y':
+        case '[':
+            return colors::Red;
+        case 'Q':
+            return colors::Silver;
+        case 'V':
+            return colors::Magenta;
+        case 'T':
+        case 'U':
+            return colors::Cyan;
+        case 'P':
+            return colors::White;
+        case 'R':
+            return colors::Green;
+        case 'Z':
+        case 'X':
+            return colors::Yellow;
+        default:
+            return fallback;
     }
 }
 
@@ -60,7 +72,8 @@ void Console::addChat(std::string_view txt, Color color, bool saveLine, bool noC
             if (atLineStart_ && !chatBuffer_.empty()) chatBuffer_ += "[" + when + "]";
             chatBuffer_ += txt;
             if (!saveLine) chatBuffer_ += kCrLf;
-            if (chatBuffer_.size() > kLockBufferLimit) chatBuffer_ = "Buffer is too large and has been cleared.";
+            if (chatBuffer_.size() > kLockBufferLimit)
+                chatBuffer_ = "Buffer is too large and has been cleared.";
         } else {
             std::string text(txt);
             // A rich-text view would take this as markup; slashes keep it plain.
@@ -79,10 +92,24 @@ void Console::addChat(std::string_view txt, Color color, bool saveLine, bool noC
 
 void Console::writeColoured(std::string_view txt, Color color, bool noColor) {
     std::string text(txt);
-    if (settings_.FilterColor == 1 && text.find("\xFF" "c") != std::string::npos) {
-        for (char d = '1'; d <= '9'; ++d) removeAll(text, std::string("\xFF" "c") + d);
-        for (std::string_view code : {"\xFF" "c:", "\xFF" "c;", "\xFF" "ci", "\xFF" "cb"}) removeAll(text, code);
-        removeAll(text, "\xFF" "c");
+    if (settings_.FilterColor == 1 && text.find("\xFF"
+                                                "c") != std::string::npos) {
+        for (char d = '1'; d <= '9'; ++d)
+            removeAll(text, std::string("\xFF"
+                                        "c") +
+                                d);
+        for (std::string_view code : {"\xFF"
+                                      "c:",
+                                      "\xFF"
+                                      "c;",
+                                      "\xFF"
+                                      "ci",
+                                      "\xFF"
+                                      "cb"})
+            removeAll(text, code);
+        removeAll(text,
+                  "\xFF"
+                  "c");
     }
     if (noColor || text.find(kColourPrefix) == std::string::npos || settings_.FilterColor == 2) {
         appendToView(text, color);
@@ -93,8 +120,8 @@ void Console::writeColoured(std::string_view txt, Color color, bool noColor) {
     bool first = true;
     for (;;) {
         const size_t next = text.find(kColourPrefix, start);
-        const std::string_view seg =
-            std::string_view(text).substr(start, next == std::string::npos ? std::string::npos : next - start);
+        const std::string_view seg = std::string_view(text).substr(
+            start, next == std::string::npos ? std::string::npos : next - start);
         // Segment 0 starts with the placeholder, later ones with their code letter; neither is shown.
         if (!seg.empty()) {
             const Color c = (first || settings_.FilterColor == 1) ? color : codeColour(seg.front(), color);
@@ -107,8 +134,10 @@ void Console::writeColoured(std::string_view txt, Color color, bool noColor) {
 }
 
 void Console::rtbTimeStamp(std::string_view txtOne, Color clrOne) {
-    if (!viewLines_.empty()) appendToView(std::string(kCrLf) + std::string(txtOne), clrOne);
-    else appendToView(txtOne, clrOne);
+    if (!viewLines_.empty())
+        appendToView(std::string(kCrLf) + std::string(txtOne), clrOne);
+    else
+        appendToView(txtOne, clrOne);
 }
 
 void Console::appendToView(std::string_view text, Color color) {
@@ -136,7 +165,8 @@ void Console::deleteFirstViewLine() {
 
 size_t Console::viewLength() const {
     if (viewLines_.empty()) return 0;
-    return std::accumulate(viewLines_.begin(), viewLines_.end(), size_t{0}) + kCrLf.size() * (viewLines_.size() - 1);
+    return std::accumulate(viewLines_.begin(), viewLines_.end(), size_t{0}) +
+           kCrLf.size() * (viewLines_.size() - 1);
 }
 
 void Console::clearView() {

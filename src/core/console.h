@@ -17,7 +17,7 @@ namespace quarvel {
 struct BotSettings;
 
 class Console {
-public:
+  public:
     static constexpr size_t kViewLimit = 15000;
     static constexpr size_t kLockBufferLimit = 5000;
 
@@ -51,7 +51,7 @@ public:
     [[nodiscard]] size_t viewLength() const;
     [[nodiscard]] bool atLineStart() const { return atLineStart_; }
 
-private:
+  private:
     [[nodiscard]] std::string stamp() const;
     void appendToView(std::string_view text, Color color);
     void deleteFirstViewLine();

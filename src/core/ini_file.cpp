@@ -65,7 +65,8 @@ std::optional<std::string> IniDocument::get(std::string_view section, std::strin
     if (!at) return std::nullopt;
     const std::string_view line = lines_[*at];
     std::string_view value = trim(line.substr(line.find('=') + 1));
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front()) {
         value = value.substr(1, value.size() - 2);
     }
     if (value.size() > kMaxValue) value = value.substr(0, kMaxValue);
@@ -121,7 +122,8 @@ bool IniFiles::save(std::string_view file, const IniDocument& doc) const {
     return folder_.replaceFile(normalise(file), doc.serialize(), /*ownerOnly=*/true);
 }
 
-std::string IniFiles::ReadIniValue(std::string_view section, std::string_view key, std::string_view file) const {
+std::string IniFiles::ReadIniValue(std::string_view section, std::string_view key,
+                                   std::string_view file) const {
     const auto doc = load(file);
     if (!doc) return {};
     return doc->get(section, key).value_or(std::string{});

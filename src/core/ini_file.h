@@ -13,7 +13,7 @@
 namespace quarvel {
 
 class IniDocument {
-public:
+  public:
     static constexpr size_t kMaxValue = 254;
 
     [[nodiscard]] static IniDocument parse(std::string_view bytes);
@@ -24,7 +24,7 @@ public:
     // CR LF line ends, one after the last line.
     [[nodiscard]] std::string serialize() const;
 
-private:
+  private:
     struct Range {
         size_t header;  // index of the section line
         size_t end;     // one past its last line
@@ -37,13 +37,15 @@ private:
 
 // Reads and writes keys of a file relative to the bot folder ("profiles\x.ini" and "profiles/x.ini" alike).
 class IniFiles {
-public:
+  public:
     explicit IniFiles(const BotFolder& folder) : folder_(folder) {}
 
     // Empty when the file does not exist or the key is missing or empty.
-    [[nodiscard]] std::string ReadIniValue(std::string_view section, std::string_view key, std::string_view file) const;
+    [[nodiscard]] std::string ReadIniValue(std::string_view section, std::string_view key,
+                                           std::string_view file) const;
     // Creates file, section or key as needed. Nothing is reported; the result says whether it was written.
-    bool WriteIniValue(std::string_view section, std::string_view key, std::string_view value, std::string_view file) const;
+    bool WriteIniValue(std::string_view section, std::string_view key, std::string_view value,
+                       std::string_view file) const;
 
     // Whole-document access, for savers that write many keys in one go.
     [[nodiscard]] std::optional<IniDocument> load(std::string_view file) const;
@@ -55,7 +57,7 @@ public:
 
     [[nodiscard]] static std::string normalise(std::string_view file);
 
-private:
+  private:
     const BotFolder& folder_;
 };
 

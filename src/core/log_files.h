@@ -13,7 +13,7 @@ namespace quarvel {
 struct BotSettings;
 
 class LogFiles {
-public:
+  public:
     LogFiles(const BotFolder& folder, const Clock& clock, const BotSettings& settings)
         : folder_(folder), clock_(clock), settings_(settings) {}
 
@@ -27,7 +27,7 @@ public:
 
     [[nodiscard]] const std::string& pendingLine() const { return pending_; }
 
-private:
+  private:
     void appendLine(std::string_view file, std::string_view line);
 
     const BotFolder& folder_;

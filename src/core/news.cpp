@@ -23,7 +23,8 @@ void News::fetch(const std::string& server, std::function<void(std::string)> don
         return;
     }
     const std::string url = server + (server.back() == '/' ? "" : "/") + "news.txt";
-    http_.get(url, kTimeoutMs, [done = std::move(done)](HttpResult r) { done(r.ok ? std::move(r.body) : std::string{}); });
+    http_.get(url, kTimeoutMs,
+              [done = std::move(done)](HttpResult r) { done(r.ok ? std::move(r.body) : std::string{}); });
 }
 
 void News::show(const std::string& news) {

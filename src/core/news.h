@@ -8,7 +8,7 @@
 namespace quarvel {
 
 class News {
-public:
+  public:
     static constexpr int kTimeoutMs = 5000;
 
     News(Http& http, Console& console, const BotSettings& settings)
@@ -17,7 +17,7 @@ public:
     // Starts the download; the console lines follow as the answers arrive.
     void getNewsFromInet();
 
-private:
+  private:
     void fetch(const std::string& server, std::function<void(std::string)> done);
     void show(const std::string& news);
 

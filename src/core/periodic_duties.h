@@ -22,11 +22,11 @@ struct AutosaveSavers {
 
 // Minutes 3, 4 and 5 save users, shitlist with tagbans and safelist; minute 6 the last-seen list, then again.
 class AutosaveCycle {
-public:
+  public:
     void advance(const BotSettings& settings, const AutosaveSavers& savers);
     [[nodiscard]] int counter() const { return counter_; }
 
-private:
+  private:
     int counter_ = 0;
 };
 

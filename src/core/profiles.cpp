@@ -13,7 +13,8 @@ constexpr std::string_view kFolder = "profiles";
 constexpr std::string_view kSection = "Config";
 
 void eraseAll(std::string& text, std::string_view what) {
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at)) text.erase(at, what.size());
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at))
+        text.erase(at, what.size());
 }
 
 bool endsWith(std::string_view text, std::string_view tail) {
@@ -29,23 +30,27 @@ bool taken(const std::vector<std::string>& items, std::string_view name, std::op
 }  // namespace
 
 bool isKnownProduct(std::string_view code) {
-    return std::any_of(std::begin(kProductCodes), std::end(kProductCodes), [&](const char* c) { return code == c; });
+    return std::any_of(std::begin(kProductCodes), std::end(kProductCodes),
+                       [&](const char* c) { return code == c; });
 }
 
 bool isSafeProfileName(std::string_view name) {
-    return !name.empty() && name.find('/') == std::string_view::npos && name.find('\\') == std::string_view::npos &&
-           name.front() != '.' && name.find('\0') == std::string_view::npos;
+    return !name.empty() && name.find('/') == std::string_view::npos &&
+           name.find('\\') == std::string_view::npos && name.front() != '.' &&
+           name.find('\0') == std::string_view::npos;
 }
 
 std::string newProfileName(std::string_view nameField, std::string_view selected,
                            const std::vector<std::string>& items) {
-    std::string name = (nameField.empty() || equalsNoCase(nameField, selected)) ? "New Profile" : std::string(nameField);
+    std::string name =
+        (nameField.empty() || equalsNoCase(nameField, selected)) ? "New Profile" : std::string(nameField);
     eraseAll(name, ".ini");
     while (taken(items, name + ".ini")) name += "~";
     return name + ".ini";
 }
 
-std::string renamedProfileName(std::string_view nameField, size_t index, const std::vector<std::string>& items) {
+std::string renamedProfileName(std::string_view nameField, size_t index,
+                               const std::vector<std::string>& items) {
     std::string name(nameField);
     eraseAll(name, ".ini");
     while (taken(items, name + ".ini", index)) name += "~";
@@ -108,7 +113,8 @@ void Profiles::LoadConfig(std::string_view name) {
     if (config_.username.empty()) invalid("<;No Username in Config File!;>");
     if (config_.password.empty()) invalid("<;No Password in Config File!;>");
     if (config_.server.empty()) invalid("<;No Server in Config File!;>");
-    if (!isKnownProduct(config_.product)) invalid("<;Invalid Product in Config File! - '" + config_.product + "' ;>");
+    if (!isKnownProduct(config_.product))
+        invalid("<;Invalid Product in Config File! - '" + config_.product + "' ;>");
 
     console_.AddChat("Config file loaded (" + shown + ")", colors::Silver);
 }
@@ -124,11 +130,14 @@ void Profiles::reloadConfig() {
 std::vector<std::string> Profiles::listProfiles() const {
     std::vector<std::string> out;
     std::error_code ec;
-    for (std::filesystem::directory_iterator it(folder_.path(kFolder), ec), end; !ec && it != end; it.increment(ec)) {
+    for (std::filesystem::directory_iterator it(folder_.path(kFolder), ec), end; !ec && it != end;
+         it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (name.find(".ini") != std::string::npos && name != ".ini" && it->is_regular_file(ec)) out.push_back(name);
+        if (name.find(".ini") != std::string::npos && name != ".ini" && it->is_regular_file(ec))
+            out.push_back(name);
     }
-    std::sort(out.begin(), out.end(), [](const std::string& a, const std::string& b) { return toLower(a) < toLower(b); });
+    std::sort(out.begin(), out.end(),
+              [](const std::string& a, const std::string& b) { return toLower(a) < toLower(b); });
     return out;
 }
 
@@ -179,13 +188,15 @@ Profiles::Window Profiles::openWindow() {
 void Profiles::Save(const Window& w) {
     const ProfileFields& f = w.fields;
     const auto fail = [&](long number, std::string_view description) {
-        console_.AddChat(",; Error Saving Profile(" + w.CurrentProfile + ") #" + std::to_string(number) + " - " +
-                             std::string(description),
+        console_.AddChat(",; Error Saving Profile(" + w.CurrentProfile + ") #" + std::to_string(number) +
+                             " - " + std::string(description),
                          colors::White);
     };
     int fontSize = 0;
-    if (auto n = parseNumber(f.fontSize, -32768, 32767)) fontSize = static_cast<int>(*n);
-    else fail(13, "Type mismatch");
+    if (auto n = parseNumber(f.fontSize, -32768, 32767))
+        fontSize = static_cast<int>(*n);
+    else
+        fail(13, "Type mismatch");
     if (fontSize > 5) {
         settingsFile_.applyFontSize(fontSize);
         s_.FontSize = static_cast<int16_t>(fontSize);
@@ -211,8 +222,10 @@ void Profiles::Save(const Window& w) {
     config_.home = f.home;
     config_.trigger = f.trigger;
     doc->set(kSection, "product", f.product >= 0 && f.product < 7 ? kProductCodes[f.product] : "RATS");
-    if (f.plugYes) doc->set(kSection, "plug", "True");
-    else if (f.plugNo) doc->set(kSection, "plug", "False");
+    if (f.plugYes)
+        doc->set(kSection, "plug", "True");
+    else if (f.plugNo)
+        doc->set(kSection, "plug", "False");
     config_.plug = f.plugYes;
     doc->set(kSection, "autoconnect", booleanText(f.autoconnect));
     config_.autoconnect = f.autoconnect;
@@ -278,8 +291,9 @@ void Profiles::renameProfile(Window& w) {
     const std::string newName = renamedProfileName(w.nameField, index, w.items);
     if (refuseUnsafe(newName)) return;
     const auto fail = [&](long number, std::string_view description) {
-        console_.AddChat(",; Error Removing File: #" + std::to_string(number) + " " + std::string(description),
-                         colors::White);
+        console_.AddChat(
+            ",; Error Removing File: #" + std::to_string(number) + " " + std::string(description),
+            colors::White);
     };
     // A rename never replaces another file, even one the list does not show.
     const auto existing = folder_.findNoCase(kFolder, newName);
@@ -288,7 +302,8 @@ void Profiles::renameProfile(Window& w) {
         return;  // keeping the item: saving under the taken name would write into that other file
     }
     std::error_code ec;
-    std::filesystem::rename(folder_.path(profilePath(oldName)), folder_.path(std::string(kFolder) + "/" + newName), ec);
+    std::filesystem::rename(folder_.path(profilePath(oldName)),
+                            folder_.path(std::string(kFolder) + "/" + newName), ec);
     if (ec) fail(53, "File not found");
     w.CurrentProfile = newName;
     w.items[index] = newName;

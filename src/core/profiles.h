@@ -40,10 +40,15 @@ struct ProfileFields {
                                              const std::vector<std::string>& items);
 
 class Profiles {
-public:
+  public:
     Profiles(BotConfig& config, BotSettings& settings, const BotFolder& folder, const IniFiles& ini,
              Console& console, Settings& settingsFile)
-        : config_(config), s_(settings), folder_(folder), ini_(ini), console_(console), settingsFile_(settingsFile) {}
+        : config_(config),
+          s_(settings),
+          folder_(folder),
+          ini_(ini),
+          console_(console),
+          settingsFile_(settingsFile) {}
 
     void LoadConfig(std::string_view name);
     void reloadConfig();
@@ -73,7 +78,7 @@ public:
     [[nodiscard]] std::string profilePath(std::string_view name) const;
     [[nodiscard]] std::vector<std::string> listProfiles() const;
 
-private:
+  private:
     [[nodiscard]] bool refuseUnsafe(std::string_view name) const;
 
     BotConfig& config_;

@@ -12,8 +12,9 @@
 namespace quarvel {
 
 class Settings {
-public:
-    Settings(BotSettings& settings, const BotFolder& folder, const IniFiles& ini, Console& console, Desktop& desktop)
+  public:
+    Settings(BotSettings& settings, const BotFolder& folder, const IniFiles& ini, Console& console,
+             Desktop& desktop)
         : s_(settings), folder_(folder), ini_(ini), console_(console), desktop_(desktop) {}
 
     // Reads settings.ini over the current values (a reload keeps what the file lacks). `afterRead` runs the
@@ -29,7 +30,7 @@ public:
     // Font size of the chat view, the user list and the input line.
     void applyFontSize(int points);
 
-private:
+  private:
     BotSettings& s_;
     const BotFolder& folder_;
     const IniFiles& ini_;

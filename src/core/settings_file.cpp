@@ -115,9 +115,12 @@ std::string valueText(const Key& k, const BotSettings& s) {
     return std::visit(
         [&](auto member) -> std::string {
             using T = std::remove_cvref_t<decltype(s.*member)>;
-            if constexpr (std::is_same_v<T, bool>) return booleanText(s.*member);
-            else if constexpr (std::is_same_v<T, std::string>) return s.*member;
-            else return std::to_string(static_cast<long>(s.*member));
+            if constexpr (std::is_same_v<T, bool>)
+                return booleanText(s.*member);
+            else if constexpr (std::is_same_v<T, std::string>)
+                return s.*member;
+            else
+                return std::to_string(static_cast<long>(s.*member));
         },
         k.field);
 }

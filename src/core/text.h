@@ -1,4 +1,5 @@
-// Byte-text helpers: Battle.net text is 8-bit (Windows-1252); these keep conversions and comparisons in one place.
+// Byte-text helpers: Battle.net text is 8-bit (Windows-1252); these keep conversions and comparisons in one
+// place.
 #pragma once
 
 #include <cstdint>

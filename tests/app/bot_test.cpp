@@ -12,9 +12,8 @@ const Line kBanner{{"Welcome to Quarvel by The-Zint.", Green},
                    {" (Beta Version) ", Yellow},
                    {"// v1. 9.0 // (Tamsel Edition)", Silver}};
 const Line kContact{{"E-mail:  ", Green}, {"quarvel-bot@quarvel.net", Yellow}};
-const Line kHotKeyHint{{"To hide the bot, or to show it again press ", Green},
-                       {"Ctrl + Shift + 0", Yellow},
-                       {".", Green}};
+const Line kHotKeyHint{
+    {"To hide the bot, or to show it again press ", Green}, {"Ctrl + Shift + 0", Yellow}, {".", Green}};
 
 TEST(Startup, NoSettingsAndNoProfile) {
     BotHarness h;
@@ -53,7 +52,8 @@ TEST(Startup, NewsFromTheSecondServerOrNone) {
         {"both fail",
          {false, ""},
          {false, "error page"},
-         {{{"Unable to contact Quarvel news server 1.", Red}}, {{"Unable to contact either Quarvel news server.", Red}}}},
+         {{{"Unable to contact Quarvel news server 1.", Red}},
+          {{"Unable to contact either Quarvel news server.", Red}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -93,8 +93,9 @@ TEST(Startup, HiddenStartRunsTheTailAtOnce) {
     EXPECT_EQ(lines[5], (Line{{"Error: No profile file specified! (Settings > Profiles)", Orange}}));
     // Logging is off until the settings say otherwise.
     const std::string expected =
-              "[14:03:22]Bot settings loaded!\r\n\r\n\r\n----\r\n--[14:03:22] Quarvel Started\r\n"
-              "[14:03:22]To hide the bot, or to show it again press Ctrl + Shift + 0.\r\n[14:03:22]Window hidden\r\n";
+        "[14:03:22]Bot settings loaded!\r\n\r\n\r\n----\r\n--[14:03:22] Quarvel Started\r\n"
+        "[14:03:22]To hide the bot, or to show it again press Ctrl + Shift + 0.\r\n[14:03:22]Window "
+        "hidden\r\n";
     EXPECT_EQ(h.log().substr(0, expected.size()), expected);
 }
 
@@ -125,7 +126,8 @@ TEST(Startup, WithoutAHotKeyTheWindowIsMinimisedInstead) {
     h.bot.Load();
     EXPECT_EQ(h.desktop.state, WindowState::Minimised);
     EXPECT_EQ(h.shown()[4],
-              (Line{{"The hide hot key is unavailable on this desktop; the window is minimised instead.", Magenta}}));
+              (Line{{"The hide hot key is unavailable on this desktop; the window is minimised instead.",
+                     Magenta}}));
 }
 
 TEST(Startup, AutoConnectProfile) {
@@ -134,14 +136,16 @@ TEST(Startup, AutoConnectProfile) {
     h.dir.write("profiles/Main.ini",
                 "[Config]\r\nusername=bob\r\npassword=pw\r\ncdkey=1234567890123\r\nproduct=RATS\r\n"
                 "server=10.0.0.1\r\nautoconnect=True\r\n");
-    h.dir.write("profiles/Main.ini", "[Config]\r\nusername=bob\r\npassword=pw\r\ncdkey=1234567890123\r\n"
-                                     "product=RATS\r\nserver=10.0.0.1\r\nautoconnect=True\r\nusebnls=True\r\n");
+    h.dir.write("profiles/Main.ini",
+                "[Config]\r\nusername=bob\r\npassword=pw\r\ncdkey=1234567890123\r\n"
+                "product=RATS\r\nserver=10.0.0.1\r\nautoconnect=True\r\nusebnls=True\r\n");
     h.bot.Load();
     EXPECT_EQ(h.desktop.state, WindowState::Minimised);
     const auto texts = h.view.texts();
     const auto at = std::find(texts.begin(), texts.end(), "Config file loaded (profiles\\Main.ini)");
     ASSERT_NE(at, texts.end());
-    EXPECT_EQ(h.shown()[static_cast<size_t>(at - texts.begin()) + 1], (Line{{"Attempting to connect...", Yellow}}));
+    EXPECT_EQ(h.shown()[static_cast<size_t>(at - texts.begin()) + 1],
+              (Line{{"Attempting to connect...", Yellow}}));
     EXPECT_EQ(h.bnls.connectCount(), 1);
     EXPECT_EQ(h.bnls.host(), "bnls.quarvel.net");
     EXPECT_TRUE(h.clock.isEnabled("Timer1"));
@@ -175,7 +179,7 @@ TEST(Timers, AutosaveWritesOneFilePerMinuteQuietly) {
         }
     }
     EXPECT_EQ(saved, (std::vector<std::string>{"users quietly", "shitlist quietly", "safelist quietly",
-                                                "credit quietly", "lastseen quietly"}));
+                                               "credit quietly", "lastseen quietly"}));
     EXPECT_FALSE(h.bot.QuietSave());
     EXPECT_EQ(h.bnet.sent().size(), 6u);
     EXPECT_EQ(h.bnet.sent().front(), std::string("\xFF\x00\x04\x00", 4));
@@ -211,8 +215,10 @@ TEST(Shutdown, WritesTheFooterAndSavesEverythingOnce) {
     h.bot.shutdown();
     h.bot.shutdown();
     EXPECT_EQ(saved, (std::vector<std::string>{"users", "shitlist", "safelist", "lastseen"}));
-    EXPECT_NE(h.log().find("\r\n\r\n\r\n----\r\n--[14:03:22] Quarvel Program Quit...\r\n[14:03:22]Bot settings saved!"),
-              std::string::npos);
+    EXPECT_NE(
+        h.log().find(
+            "\r\n\r\n\r\n----\r\n--[14:03:22] Quarvel Program Quit...\r\n[14:03:22]Bot settings saved!"),
+        std::string::npos);
     EXPECT_NE(h.dir.read("settings.ini").value_or("").find("Password=tulip"), std::string::npos);
     EXPECT_NE(h.dir.read("profiles/Main.ini").value_or("").find("home=Home\r\n"), std::string::npos);
     const auto lines = h.shown();
@@ -253,7 +259,8 @@ TEST(Reload, ReadsSettingsAndProfileAgain) {
     h.dir.write("settings.ini", "[Options]\r\nGetNews=False\r\n");
     h.bot.Load();
     h.dir.write("settings.ini", "[Options]\r\nProfile=P.ini\r\n[Ops]\r\nPassword=newpass\r\n");
-    h.dir.write("profiles/P.ini", "[Config]\r\nusername=u\r\npassword=p\r\ncdkey=k\r\nproduct=PX3W\r\nserver=s\r\n");
+    h.dir.write("profiles/P.ini",
+                "[Config]\r\nusername=u\r\npassword=p\r\ncdkey=k\r\nproduct=PX3W\r\nserver=s\r\n");
     std::vector<std::string> loaded;
     h.bot.duties().loadStoredFiles.push_back([&] { loaded.push_back("lists"); });
     h.bot.mnuReloadAll();

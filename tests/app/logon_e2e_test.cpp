@@ -34,7 +34,8 @@ struct LiveBot {
     std::unique_ptr<Bot> bot;
 
     void start(const std::string& settings, const std::string& profile) {
-        dir.write("settings.ini", "[Options]\r\nGetNews=False\r\nStartStatus=1\r\nProfile=Test.ini\r\n" + settings);
+        dir.write("settings.ini",
+                  "[Options]\r\nGetNews=False\r\nStartStatus=1\r\nProfile=Test.ini\r\n" + settings);
         dir.write("profiles/Test.ini", "[Config]\r\nserver=127.0.0.1\r\nhome=Quarvel Test\r\n" + profile);
         bot = std::make_unique<Bot>(BotPorts{clock, timers, view, desktop, http, bnet, bnls}, dir.path());
         bot->Load();
@@ -84,7 +85,8 @@ class LogonEndToEndTest : public QObject {
         live.bot->connection().setPorts(server.port(), 0);
         live.bot->mnuConnect();
 
-        QVERIFY2(QTest::qWaitFor([&] { return live.bot->chat().ChatReady; }, kWaitMs), live.console().c_str());
+        QVERIFY2(QTest::qWaitFor([&] { return live.bot->chat().ChatReady; }, kWaitMs),
+                 live.console().c_str());
         QVERIFY(server.versionCheckVerified());
         QVERIFY(server.keyBlocksVerified());
         QVERIFY(server.accountCreationVerified());
@@ -125,7 +127,8 @@ class LogonEndToEndTest : public QObject {
         live.bot->connection().setPorts(server.port(), bnls.port());
         live.bot->mnuConnect();
 
-        QVERIFY2(QTest::qWaitFor([&] { return live.bot->chat().ChatReady; }, kWaitMs), live.console().c_str());
+        QVERIFY2(QTest::qWaitFor([&] { return live.bot->chat().ChatReady; }, kWaitMs),
+                 live.console().c_str());
         QVERIFY(bnls.versionCheckRequestVerified());
         QVERIFY(bnls.authorizeProofVerified());
         QVERIFY(live.hasLine("BNLS: Authorized!"));
@@ -163,9 +166,11 @@ class LogonEndToEndTest : public QObject {
         p.relayPort = server.port();
         FakeSocks4Server proxy(p);
         live.start("UseProxy=True\r\nProxy=127.0.0.1\r\nProxyPort=" + std::to_string(proxy.port()) + "\r\n",
-                   "username=QuarvelBot\r\npassword=Sesame\r\ncdkey=1234567890123\r\nproduct=RATS\r\nusebnls=False\r\n");
+                   "username=QuarvelBot\r\npassword=Sesame\r\ncdkey=1234567890123\r\nproduct=RATS\r\nusebnls="
+                   "False\r\n");
         live.bot->mnuConnect();
-        QVERIFY2(QTest::qWaitFor([&] { return live.bot->chat().ChatReady; }, kWaitMs), live.console().c_str());
+        QVERIFY2(QTest::qWaitFor([&] { return live.bot->chat().ChatReady; }, kWaitMs),
+                 live.console().c_str());
         QVERIFY(live.hasLine("SOCK: Connected!"));
         QVERIFY(live.hasLine("SOCKS request granted!"));
         QVERIFY(server.passwordProofVerified());
@@ -176,12 +181,14 @@ class LogonEndToEndTest : public QObject {
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("message");
         QTest::newRow("failed") << 0x5B << "SOCKS request rejected or failed.";
-        QTest::newRow("no ident") << 0x5C
-                                  << "SOCKS request rejected because SOCKS server could not IDENT the client (not a "
-                                     "public server?).";
-        QTest::newRow("ident differs") << 0x5D
-                                       << "SOCKS request rejected Because the client program and the IDENT report "
-                                          "different IDs (why are you running a IDENT server?).";
+        QTest::newRow("no ident")
+            << 0x5C
+            << "SOCKS request rejected because SOCKS server could not IDENT the client (not a "
+               "public server?).";
+        QTest::newRow("ident differs")
+            << 0x5D
+            << "SOCKS request rejected Because the client program and the IDENT report "
+               "different IDs (why are you running a IDENT server?).";
     }
     void socksRejections() {
         QFETCH(int, code);
@@ -192,9 +199,11 @@ class LogonEndToEndTest : public QObject {
         p.replyCode = static_cast<std::uint8_t>(code);
         FakeSocks4Server proxy(p);
         live.start("UseProxy=True\r\nProxy=127.0.0.1\r\nProxyPort=" + std::to_string(proxy.port()) + "\r\n",
-                   "username=QuarvelBot\r\npassword=Sesame\r\ncdkey=1234567890123\r\nproduct=RATS\r\nusebnls=False\r\n");
+                   "username=QuarvelBot\r\npassword=Sesame\r\ncdkey=1234567890123\r\nproduct=RATS\r\nusebnls="
+                   "False\r\n");
         live.bot->mnuConnect();
-        QVERIFY2(QTest::qWaitFor([&] { return live.hasLine(message.toStdString()); }, kWaitMs), live.console().c_str());
+        QVERIFY2(QTest::qWaitFor([&] { return live.hasLine(message.toStdString()); }, kWaitMs),
+                 live.console().c_str());
         QCOMPARE(live.bnet.state(), SocketState::Closed);
         QVERIFY(!live.bot->chat().ChatReady);
         live.bot->shutdown();

@@ -34,7 +34,8 @@ QList<QList<Run>> viewLines(quarvel::ui::ChatView& view) {
             if (!f.isValid()) continue;
             runs.append({f.text(), f.charFormat().foreground().color()});
         }
-        if (!runs.isEmpty() && runs.first().text.startsWith('[') && runs.first().text.endsWith(']')) runs.removeFirst();
+        if (!runs.isEmpty() && runs.first().text.startsWith('[') && runs.first().text.endsWith(']'))
+            runs.removeFirst();
         lines.append(runs);
     }
     return lines;
@@ -62,7 +63,8 @@ class StartupWindowTest : public QObject {
         quarvel::QtTransport bnet;
         quarvel::QtTransport bnls;
         quarvel::ui::MainWindow window({1, 9, 0});
-        quarvel::Bot bot(quarvel::BotPorts{clock, timers, window.chatView(), window, http, bnet, bnls}, dir.path());
+        quarvel::Bot bot(quarvel::BotPorts{clock, timers, window.chatView(), window, http, bnet, bnls},
+                         dir.path());
         quarvel::ui::MainWindowActions actions;
         actions.shown = [&] { bot.onMainWindowShown(); };
         window.setActions(actions);

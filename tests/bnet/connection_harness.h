@@ -31,7 +31,8 @@ struct RecordedEvents : ChatEventHandler {
 // A BNCS packet: FF id length body.
 inline std::string bncs(uint8_t id, std::string_view body) {
     const size_t len = body.size() + 4;
-    return std::string{'\xFF', static_cast<char>(id), static_cast<char>(len & 0xFF), static_cast<char>(len >> 8)} +
+    return std::string{'\xFF', static_cast<char>(id), static_cast<char>(len & 0xFF),
+                       static_cast<char>(len >> 8)} +
            std::string(body);
 }
 
@@ -94,7 +95,8 @@ struct ConnectionHarness {
     std::vector<int> sentIds() const {
         std::vector<int> ids;
         for (const std::string& s : bnet.sent())
-            ids.push_back(s.size() >= 2 && static_cast<uint8_t>(s[0]) == 0xFF ? static_cast<uint8_t>(s[1]) : -1);
+            ids.push_back(s.size() >= 2 && static_cast<uint8_t>(s[0]) == 0xFF ? static_cast<uint8_t>(s[1])
+                                                                              : -1);
         return ids;
     }
 };

@@ -11,13 +11,14 @@ TEST(Connect, MissingHashFilesOnOneLineAndNoSocket) {
     ConnectionHarness h;
     h.config.usebnls = false;
     h.connection.Connect();
-    EXPECT_EQ(h.shown(), (std::vector<Line>{{{"BNET: Disconnected.", Orange}},
-                                            {{"Attempting to connect...", Cyan}},
-                                            {{"The following hash files are missing:", Orange},
-                                             {" starcraft.exe storm.dll battle.snp", Red},
-                                             {". Use BNLS or obtain the required files and place them in the correct "
-                                              "folder.",
-                                              Orange}}}));
+    EXPECT_EQ(h.shown(),
+              (std::vector<Line>{{{"BNET: Disconnected.", Orange}},
+                                 {{"Attempting to connect...", Cyan}},
+                                 {{"The following hash files are missing:", Orange},
+                                  {" starcraft.exe storm.dll battle.snp", Red},
+                                  {". Use BNLS or obtain the required files and place them in the correct "
+                                   "folder.",
+                                   Orange}}}));
     EXPECT_EQ(h.bnet.connectCount() + h.bnls.connectCount(), 0);
     EXPECT_FALSE(h.clock.isEnabled("Timer1"));
     EXPECT_EQ(h.desktop.titles, std::vector<std::string>{"Quarvel - (Connecting...)"});
@@ -62,8 +63,8 @@ TEST(Connect, ThroughBnlsThenChat) {
     ASSERT_EQ(h.sentIds(), (std::vector<int>{-1, 0x50, 0x25}));
     EXPECT_EQ(Bytes(h.bnet.sent()[0]), Bytes(std::string("\x01", 1)));
     EXPECT_EQ(Bytes(h.bnet.sent()[1]),
-              Bytes(bncs(0x50, dword(0) + "68XI" + "RATS" + dword(0xCF) + std::string(20, '\0') +
-                                   nt("USA") + nt("United States"))));
+              Bytes(bncs(0x50, dword(0) + "68XI" + "RATS" + dword(0xCF) + std::string(20, '\0') + nt("USA") +
+                                   nt("United States"))));
     EXPECT_EQ(Bytes(h.bnet.sent()[2]), Bytes(bncs(0x25, dword(0))));
 }
 
@@ -83,7 +84,8 @@ TEST(Connect, ProxyWithDefaultPortAndSocksRequest) {
     EXPECT_EQ(h.bnet.port(), 1080);
     h.bnet.injectConnected();
     ASSERT_EQ(h.bnet.sent().size(), 1u);
-    EXPECT_EQ(Bytes(h.bnet.sent()[0]), Bytes(hexBytes("04 01 17 E0 C0 00 02 07") + "anonymous" + std::string(1, '\0')));
+    EXPECT_EQ(Bytes(h.bnet.sent()[0]),
+              Bytes(hexBytes("04 01 17 E0 C0 00 02 07") + "anonymous" + std::string(1, '\0')));
     EXPECT_EQ(h.shown().back(), (Line{{"SOCK: Connected!", Yellow}}));
     // The grant may arrive together with the first packet of the server.
     h.bnet.injectData(hexBytes("00 5A 00 00 00 00 00 00") + bncs(0x25, dword(7)));
@@ -98,7 +100,8 @@ TEST(Connect, SocksRejections) {
         {"00 5C 00 00 00 00 00 00",
          "SOCKS request rejected because SOCKS server could not IDENT the client (not a public server?)."},
         {"00 5D 00 00 00 00 00 00",
-         "SOCKS request rejected Because the client program and the IDENT report different IDs (why are you running "
+         "SOCKS request rejected Because the client program and the IDENT report different IDs (why are you "
+         "running "
          "a IDENT server?)."},
         {"FF 00 04 00 00 00 00 00", "SOCKS request rejected or failed."},
     };
@@ -127,16 +130,19 @@ TEST(Connect, ProxyWithAnUnknownServerName) {
     h.dir.write("star/battle.snp", "x");
     h.connection.Connect();
     EXPECT_EQ(h.bnet.connectCount(), 0);
-    EXPECT_EQ(h.shown().back(),
-              (Line{{"SOCK: Cannot find an IPv4 address for the server 'nowhere.invalid'; a SOCKS4 proxy needs one.",
-                     Orange}}));
+    EXPECT_EQ(
+        h.shown().back(),
+        (Line{
+            {"SOCK: Cannot find an IPv4 address for the server 'nowhere.invalid'; a SOCKS4 proxy needs one.",
+             Orange}}));
 }
 
 TEST(Reconnect, QuickRetryOnceThenThirtySeconds) {
     ConnectionHarness h;
     h.connectDirect();
     h.bnet.injectError(10061, "Connection is forcefully rejected");
-    EXPECT_EQ(h.shown()[h.shown().size() - 1], (Line{{"[BNET] Socket error #10061 - Connection is forcefully rejected", Orange}}));
+    EXPECT_EQ(h.shown()[h.shown().size() - 1],
+              (Line{{"[BNET] Socket error #10061 - Connection is forcefully rejected", Orange}}));
     EXPECT_EQ(h.desktop.titles.back(), "Quarvel  - (Disconnected)");
     EXPECT_EQ(h.clock.intervalOf("Timer1"), 300u);
     h.clock.advance(300);
@@ -195,7 +201,8 @@ TEST(Reconnect, KeyInUseWaitsTenMinutes) {
     ConnectionHarness h;
     h.connectDirect();
     h.bnet.injectData(bncs(0x51, dword(0x201) + nt("someone")));
-    EXPECT_EQ(h.shown()[h.shown().size() - 2], (Line{{"BNET: (0x51-0x0201) CD-key in use: someone", Orange}}));
+    EXPECT_EQ(h.shown()[h.shown().size() - 2],
+              (Line{{"BNET: (0x51-0x0201) CD-key in use: someone", Orange}}));
     EXPECT_EQ(h.shown().back(), (Line{{">> Next attempt in 10 minutes...", Yellow}}));
     EXPECT_EQ(h.bnet.state(), SocketState::Closed);
     h.clock.advance(9 * 60000);
@@ -227,8 +234,9 @@ TEST(Reconnect, PeerCloseReconnectsAtTheWatchdog) {
     h.bnet.injectClosed();
     EXPECT_EQ(h.shown().back(), (Line{{"BNET: Disconnected.", Orange}}));
     EXPECT_FALSE(h.chat.ChatReady);
-    EXPECT_EQ(h.desktop.titles, (std::vector<std::string>{"Quarvel - (Connecting...)", "Quarvel - (Disconnected)",
-                                                           "Quarvel  - (Disconnected)"}));
+    EXPECT_EQ(h.desktop.titles,
+              (std::vector<std::string>{"Quarvel - (Connecting...)", "Quarvel - (Disconnected)",
+                                        "Quarvel  - (Disconnected)"}));
     h.clock.advance(20000);
     EXPECT_EQ(h.bnet.connectCount(), 2);
 }
@@ -246,7 +254,8 @@ TEST(Bnls, ClosingWhileOnlineIsSilentAndErrorsRetryAtOnce) {
     ConnectionHarness e;
     e.connection.Connect();
     e.bnls.injectError(10061, "Connection is forcefully rejected");
-    EXPECT_EQ(e.shown().back(), (Line{{"[BNLS] Connection error #:10061 Connection is forcefully rejected", Orange}}));
+    EXPECT_EQ(e.shown().back(),
+              (Line{{"[BNLS] Connection error #:10061 Connection is forcefully rejected", Orange}}));
     EXPECT_EQ(e.clock.intervalOf("Timer1"), 100u);
     e.clock.advance(100);
     EXPECT_EQ(e.bnls.connectCount(), 2);

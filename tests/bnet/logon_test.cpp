@@ -40,16 +40,25 @@ void check(const LogonHarness& h, const ResultCase& c) {
 TEST(Logon, AuthCheckResults) {
     const ResultCase cases[] = {
         {0, {{{"BNET: Version and CD-key check passed! (0x51)", Green}}}, {0x14, 0x3A}, true, true},
-        {0x100, {{{"BNET: (0x51-0x0100) Game version recognized, but out of date!", Orange}}}, {}, false, false},
+        {0x100,
+         {{{"BNET: (0x51-0x0100) Game version recognized, but out of date!", Orange}}},
+         {},
+         false,
+         false},
         {0x101, {{{"BNET: (0x51-0x0101) Game version unrecognized!", Orange}}}, {}, false, false},
         {0x200, {{{"BNET: (0x51-0x0200) Invalid CD-key!", Orange}}}, {}, false, false},
         {0x210, {{{"BNET: (0x51-0x0200) Invalid expansion CD-key!", Orange}}}, {}, false, false},
         {0x202, {{{"BNET: (0x51-0x0202) CD-key banned by Battle.net!", Orange}}}, {}, false, false},
         {0x212, {{{"BNET: (0x51-0x0202) Expansion CD-key banned by Battle.net!", Orange}}}, {}, false, false},
         {0x203, {{{"BNET: (0x51-0x0203) Invalid CD-key for this product!", Orange}}}, {}, false, false},
-        {0x213, {{{"BNET: (0x51-0x0203) Invalid expansion CD-key for this product!", Orange}}}, {}, false, false},
+        {0x213,
+         {{{"BNET: (0x51-0x0203) Invalid expansion CD-key for this product!", Orange}}},
+         {},
+         false,
+         false},
         {0x211,
-         {{{"BNET: (0x51-0x0201) Expansion CD-key in use: owner", Orange}}, {{">> Next attempt in 10 minutes...", Yellow}}},
+         {{{"BNET: (0x51-0x0201) Expansion CD-key in use: owner", Orange}},
+          {{">> Next attempt in 10 minutes...", Yellow}}},
          {},
          true,
          false},
@@ -73,7 +82,8 @@ TEST(Logon, PasswordLogonResults) {
     const ResultCase cases[] = {
         {0, {{{"BNET: (0x3A-0x00) Login passed!", Green}}}, {0x0A, 0x0B, 0x0C}, true, true},
         {1,
-         {{{"BNET: (0x3A-0x01) Login failed - account doesn't exist.", Orange}}, {{"Attempting to create account...", Cyan}}},
+         {{{"BNET: (0x3A-0x01) Login failed - account doesn't exist.", Orange}},
+          {{"Attempting to create account...", Cyan}}},
          {0x3D},
          false,
          true},
@@ -90,11 +100,36 @@ TEST(Logon, PasswordLogonResults) {
 
 TEST(Logon, AccountCreationResults) {
     const ResultCase cases[] = {
-        {0, {{{"BNET: Account successfully created.", Green}}, {{"BNET: Account name suggestion: Other", White}}}, {0x3A}, true, true},
-        {2, {{{"BNET: Cannot create account - username contains invalid characters.", Orange}}, {{"BNET: Account name suggestion: Other", White}}}, {}, true, false},
-        {3, {{{"BNET: Cannot create account - username contains banned word(s).", Orange}}, {{"BNET: Account name suggestion: Other", White}}}, {}, true, false},
-        {4, {{{"BNET: Cannot create account - account already exists.", Orange}}, {{"BNET: Account name suggestion: Other", White}}}, {}, true, false},
-        {6, {{{"BNET: Cannot create account - username is too short.", Orange}}, {{"BNET: Account name suggestion: Other", White}}}, {}, true, false},
+        {0,
+         {{{"BNET: Account successfully created.", Green}},
+          {{"BNET: Account name suggestion: Other", White}}},
+         {0x3A},
+         true,
+         true},
+        {2,
+         {{{"BNET: Cannot create account - username contains invalid characters.", Orange}},
+          {{"BNET: Account name suggestion: Other", White}}},
+         {},
+         true,
+         false},
+        {3,
+         {{{"BNET: Cannot create account - username contains banned word(s).", Orange}},
+          {{"BNET: Account name suggestion: Other", White}}},
+         {},
+         true,
+         false},
+        {4,
+         {{{"BNET: Cannot create account - account already exists.", Orange}},
+          {{"BNET: Account name suggestion: Other", White}}},
+         {},
+         true,
+         false},
+        {6,
+         {{{"BNET: Cannot create account - username is too short.", Orange}},
+          {{"BNET: Account name suggestion: Other", White}}},
+         {},
+         true,
+         false},
         {9,
          {{{"BNET: Cannot create account - unknown account creation result.", Orange}},
           {{"BNET: Account name suggestion: Other", White}},
@@ -116,13 +151,15 @@ TEST(Logon, CreationAfterResultOneLogsOnWithTheSameTokens) {
     LogonHarness h;
     h.receive(0x3A, dword(1));
     const auto created = keyhash::hashPassword("secret");
-    EXPECT_EQ(Bytes(h.bnet.sent()[0]),
-              Bytes(bncs(0x3D, std::string(reinterpret_cast<const char*>(created.data()), 20) + nt("QuarvelBot"))));
+    EXPECT_EQ(
+        Bytes(h.bnet.sent()[0]),
+        Bytes(bncs(0x3D, std::string(reinterpret_cast<const char*>(created.data()), 20) + nt("QuarvelBot"))));
     h.receive(0x3D, dword(0) + nt(""));
     const auto proof = keyhash::doubleHashPassword("secret", 0x11111111, 0x22222222);
     EXPECT_EQ(Bytes(h.bnet.sent()[1]),
               Bytes(bncs(0x3A, dword(0x11111111) + dword(0x22222222) +
-                                   std::string(reinterpret_cast<const char*>(proof.data()), 20) + nt("QuarvelBot"))));
+                                   std::string(reinterpret_cast<const char*>(proof.data()), 20) +
+                                   nt("QuarvelBot"))));
     h.receive(0x3A, dword(0));
     EXPECT_TRUE(h.clock.isEnabled("Timer1"));  // the watchdog is armed again once the logon passes
     EXPECT_EQ(h.clock.intervalOf("Timer1"), 20000u);
@@ -160,7 +197,11 @@ TEST(Logon, NlsResults) {
         {1, {{{"BNET: Logon failed! (0x54)", Orange}}}, {}, false, false},
         {2, {{{"BNET: Logon failed, due to incorrect password! (0x54)", Orange}}}, {}, false, false},
         {15, {{{"BNET: Your account has been closed (banned). (0x54)", Orange}}}, {}, false, false},
-        {14, {{{"BNET: You have not yet set an e-mail for this account (0x54)", Cyan}}}, {0x0A, 0x0B, 0x0C}, true, true},
+        {14,
+         {{{"BNET: You have not yet set an e-mail for this account (0x54)", Cyan}}},
+         {0x0A, 0x0B, 0x0C},
+         true,
+         true},
         {99,
          {{{"BNET: Unknown logon response code. (0x54)", White}},
           {{"BNET: Unknown packet ID:54", Orange}},
@@ -176,12 +217,36 @@ TEST(Logon, NlsResults) {
         check(h, c);
     }
     const ResultCase createCases[] = {
-        {7, {{{"BNET: (0x52)Cannot create account: username is an invalid length.", Orange}}}, {}, false, false},
-        {8, {{{"BNET: (0x52)Cannot create account: userame contains an illegal character.", Orange}}}, {}, false, false},
-        {9, {{{"BNET: (0x52)Cannot Ccreate account: username contains an illegal word.", Orange}}}, {}, false, false},
-        {10, {{{"BNET: (0x52)Cannot create account: not enough alphanumeric characters in name.", Orange}}}, {}, false, false},
-        {11, {{{"BNET: (0x52)Cannot create account: username contains adjacent punctuation.", Orange}}}, {}, false, false},
-        {12, {{{"BNET: (0x52)Cannot create account: username contains too many punctuation marks", Orange}}}, {}, false, false},
+        {7,
+         {{{"BNET: (0x52)Cannot create account: username is an invalid length.", Orange}}},
+         {},
+         false,
+         false},
+        {8,
+         {{{"BNET: (0x52)Cannot create account: userame contains an illegal character.", Orange}}},
+         {},
+         false,
+         false},
+        {9,
+         {{{"BNET: (0x52)Cannot Ccreate account: username contains an illegal word.", Orange}}},
+         {},
+         false,
+         false},
+        {10,
+         {{{"BNET: (0x52)Cannot create account: not enough alphanumeric characters in name.", Orange}}},
+         {},
+         false,
+         false},
+        {11,
+         {{{"BNET: (0x52)Cannot create account: username contains adjacent punctuation.", Orange}}},
+         {},
+         false,
+         false},
+        {12,
+         {{{"BNET: (0x52)Cannot create account: username contains too many punctuation marks", Orange}}},
+         {},
+         false,
+         false},
         {1,
          {{{"BNET: (0x52) Failed to Create Account.", White}},
           {{"BNET: Unknown packet ID:52", Orange}},
@@ -206,11 +271,13 @@ TEST(Logon, EmailIsAskedWithoutHoldingUpChat) {
     EXPECT_EQ(h.desktop.prompts[0], "Enter an e-mail to register to this account:");
     h.desktop.pendingInputs[0](std::string("owner@example.org"));
     EXPECT_EQ(Bytes(h.bnet.sent().back()), Bytes(bncs(0x59, nt("owner@example.org"))));
-    EXPECT_EQ(h.shown().back(), (Line{{"Registering e-mail address (owner@example.org) to the account...", Yellow}}));
+    EXPECT_EQ(h.shown().back(),
+              (Line{{"Registering e-mail address (owner@example.org) to the account...", Yellow}}));
 
     LogonHarness cancelled;
     cancelled.receive(0x59, "");
-    EXPECT_EQ(cancelled.shown()[0], (Line{{"BNET: You have not yet set an e-mail for this account. (0x59)", Cyan}}));
+    EXPECT_EQ(cancelled.shown()[0],
+              (Line{{"BNET: You have not yet set an e-mail for this account. (0x59)", Cyan}}));
     cancelled.desktop.pendingInputs[0](std::nullopt);
     EXPECT_TRUE(cancelled.bnet.sent().empty());
 }
@@ -252,10 +319,11 @@ TEST(Parse, PingAndKeepAlive) {
 
 TEST(Parse, ChatEventsAreDecodedAndHandedOn) {
     LogonHarness h;
-    h.bnet.injectData(bncs(0x0F, dword(2) + dword(0x10) + dword(250) + std::string(12, '\0') + nt("Hero*Account") +
-                                     nt("PX2D stats")) +
-                      bncs(0x0F, dword(5) + dword(0) + dword(10) + std::string(12, '\0') + nt("Bob") + nt("hi")) +
-                      bncs(0x0F, dword(99) + dword(0) + dword(0) + std::string(12, '\0') + nt("x") + nt("y")));
+    h.bnet.injectData(
+        bncs(0x0F, dword(2) + dword(0x10) + dword(250) + std::string(12, '\0') + nt("Hero*Account") +
+                       nt("PX2D stats")) +
+        bncs(0x0F, dword(5) + dword(0) + dword(10) + std::string(12, '\0') + nt("Bob") + nt("hi")) +
+        bncs(0x0F, dword(99) + dword(0) + dword(0) + std::string(12, '\0') + nt("x") + nt("y")));
     ASSERT_EQ(h.events.events.size(), 2u);
     const ChatEvent& join = h.events.events[0];
     EXPECT_EQ(join.id, 2u);
@@ -272,12 +340,14 @@ TEST(Parse, MessagesAndUnknownPackets) {
     LogonHarness h;
     h.bnet.injectData(bncs(0x19, dword(0) + nt("Server going down") + nt("Notice")) + bncs(0x13, "") +
                       bncs(0x99, "ABCDEFGHIJKLMNOPQ"));
-    EXPECT_EQ(h.shown(),
-              (std::vector<Line>{{{"BNET [Message Box]: Notice: Server going down", White}},
-                                 {{"BNET: You have been disconnected for flooding", Orange}},
-                                 {{"BNET: Unknown packet ID:99", Orange}},
-                                 {{"0000:  FF 99 15 00 41 42 43 44 45 46 47 48 49 4A 4B 4C   \xFF\x99\x15.ABCDEFGHIJKL", Yellow}},
-                                 {{"0010:  4D 4E 4F 50 51" + std::string(36, ' ') + "MNOPQ...........", Yellow}}}));
+    EXPECT_EQ(
+        h.shown(),
+        (std::vector<Line>{
+            {{"BNET [Message Box]: Notice: Server going down", White}},
+            {{"BNET: You have been disconnected for flooding", Orange}},
+            {{"BNET: Unknown packet ID:99", Orange}},
+            {{"0000:  FF 99 15 00 41 42 43 44 45 46 47 48 49 4A 4B 4C   \xFF\x99\x15.ABCDEFGHIJKL", Yellow}},
+            {{"0010:  4D 4E 4F 50 51" + std::string(36, ' ') + "MNOPQ...........", Yellow}}}));
     EXPECT_TRUE(h.connection.ipBanned());
     const std::string debug = h.dir.read("debug.txt").value_or("");
     EXPECT_NE(debug.find("]BNET: Unknown packet ID:99\r\n"), std::string::npos);
@@ -286,7 +356,8 @@ TEST(Parse, MessagesAndUnknownPackets) {
 TEST(Parse, BadFirstByteIsDroppedAndLaterPacketsStillCount) {
     LogonHarness h;
     h.bnet.injectData(hexBytes("00 25 08 00 01 02 03 04") + bncs(0x00, ""));
-    EXPECT_EQ(h.shown(), (std::vector<Line>{{{"Error: Invalid Battle.Net packet received, ignoring...", Orange}}}));
+    EXPECT_EQ(h.shown(),
+              (std::vector<Line>{{{"Error: Invalid Battle.Net packet received, ignoring...", Orange}}}));
     EXPECT_EQ(h.sentIds(), std::vector<int>{0x00});
 }
 

@@ -43,20 +43,61 @@ struct ColourCase {
 
 TEST(AddChat, ColourCodes) {
     const ColourCase cases[] = {
-        {"codes shown in their colours", 0, false, "\xC1Qhello \xC1Rworld", {{"hello ", Silver}, {"world", Green}}},
-        {"filter mode uses the caller's colour", 1, false, "\xC1Qhello \xC1Rworld",
+        {"codes shown in their colours",
+         0,
+         false,
+         "\xC1Qhello \xC1Rworld",
+         {{"hello ", Silver}, {"world", Green}}},
+        {"filter mode uses the caller's colour",
+         1,
+         false,
+         "\xC1Qhello \xC1Rworld",
          {{"hello ", kCaller}, {"world", kCaller}}},
-        {"ignore mode shows codes as typed", 2, false, "\xC1Qhello \xC1Rworld", {{"\xC1Qhello \xC1Rworld", kCaller}}},
+        {"ignore mode shows codes as typed",
+         2,
+         false,
+         "\xC1Qhello \xC1Rworld",
+         {{"\xC1Qhello \xC1Rworld", kCaller}}},
         {"no codes: whole text", 0, false, "plain text", {{"plain text", kCaller}}},
         {"text before the first code", 0, false, "x\xC1Yred", {{"x", kCaller}, {"red", Red}}},
         {"noColor keeps the codes", 0, true, "\xC1Yred", {{"\xC1Yred", kCaller}}},
-        {"every code letter", 0, false, "\xC1[a\xC1Vb\xC1Tc\xC1Ud\xC1Pe\xC1Zf\xC1Xg\xC1Kh",
-         {{"a", Red}, {"b", Magenta}, {"c", Cyan}, {"d", Cyan}, {"e", White}, {"f", Yellow}, {"g", Yellow},
+        {"every code letter",
+         0,
+         false,
+         "\xC1[a\xC1Vb\xC1Tc\xC1Ud\xC1Pe\xC1Zf\xC1Xg\xC1Kh",
+         {{"a", Red},
+          {"b", Magenta},
+          {"c", Cyan},
+          {"d", Cyan},
+          {"e", White},
+          {"f", Yellow},
+          {"g", Yellow},
           {"h", kCaller}}},
         {"empty segments write nothing", 0, false, "\xC1\xC1Q\xC1Rz\xC1", {{"z", Green}}},
-        {"Diablo codes filtered", 1, false, "\xFF" "c1Red \xFF" "c0White", {{"Red 0White", kCaller}}},
-        {"Diablo specials filtered", 1, false, "a\xFF" "c;b\xFF" "cic\xFF" "c:d\xFF" "cbe", {{"abcde", kCaller}}},
-        {"Diablo codes kept without filter", 0, false, "\xFF" "c1Red", {{"\xFF" "c1Red", kCaller}}},
+        {"Diablo codes filtered",
+         1,
+         false,
+         "\xFF"
+         "c1Red \xFF"
+         "c0White",
+         {{"Red 0White", kCaller}}},
+        {"Diablo specials filtered",
+         1,
+         false,
+         "a\xFF"
+         "c;b\xFF"
+         "cic\xFF"
+         "c:d\xFF"
+         "cbe",
+         {{"abcde", kCaller}}},
+        {"Diablo codes kept without filter",
+         0,
+         false,
+         "\xFF"
+         "c1Red",
+         {{"\xFF"
+           "c1Red",
+           kCaller}}},
     };
     for (const ColourCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -136,8 +177,9 @@ TEST(AddChat, OversizedLockBufferIsReplacedByItsNotice) {
     EXPECT_EQ(h.console.chatBuffer(), "Buffer is too large and has been cleared.[14:03:22]after\r\n");
     h.console.toggleChatLock();
     ASSERT_GE(h.view.lines.size(), 2u);
-    EXPECT_EQ(h.view.lines[h.view.lines.size() - 2],
-              (Line{{"[14:03:22]", White}, {"Buffer is too large and has been cleared.[14:03:22]after", White}}));
+    EXPECT_EQ(
+        h.view.lines[h.view.lines.size() - 2],
+        (Line{{"[14:03:22]", White}, {"Buffer is too large and has been cleared.[14:03:22]after", White}}));
 }
 
 TEST(WriteLogText, LineBreakInTheMiddleJoinsTheLine) {

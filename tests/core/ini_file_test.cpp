@@ -19,7 +19,9 @@ TEST(IniDocument, ReadsAsTheWindowsProfileFunctionsDo) {
         "Empty=\r\n"
         "NoEquals\r\n"
         "IdleOn?=1\n"  // a Linux editor's line end
-        "Long=" + std::string(300, 'v') + "\r\n"
+        "Long=" +
+        std::string(300, 'v') +
+        "\r\n"
         "[ options ]\r\n"
         "Logging=False\r\n"
         "[Other]\r\n"
@@ -53,7 +55,8 @@ TEST(IniDocument, WritingKeepsEveryOtherLine) {
     doc.set("a", "X", "10");
     doc.set("A", "new", "n");
     doc.set("C", "z", "3");
-    EXPECT_EQ(doc.serialize(), "[A]\r\n; keep me\r\nX=10\r\nunknown=7\r\nnew=n\r\n\r\n[B]\r\ny=2\r\n[C]\r\nz=3\r\n");
+    EXPECT_EQ(doc.serialize(),
+              "[A]\r\n; keep me\r\nX=10\r\nunknown=7\r\nnew=n\r\n\r\n[B]\r\ny=2\r\n[C]\r\nz=3\r\n");
 }
 
 TEST(IniDocument, ValuesCannotSmuggleInNewKeys) {

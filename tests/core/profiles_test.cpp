@@ -62,7 +62,8 @@ TEST(LoadConfig, MissingAndUnsafeNames) {
     ProfileHarness h;
     h.config.autoconnect = true;
     h.profiles.LoadConfig("gone.ini");
-    EXPECT_EQ(h.shown(), (std::vector<Line>{{{"<!!Config File Not Found('profiles\\gone.ini')!!>", Orange}}}));
+    EXPECT_EQ(h.shown(),
+              (std::vector<Line>{{{"<!!Config File Not Found('profiles\\gone.ini')!!>", Orange}}}));
     EXPECT_FALSE(h.config.autoconnect);
 
     for (const char* name : {"../settings.ini", "..\\x.ini", ".hidden.ini", "a/b.ini"}) {
@@ -88,7 +89,8 @@ TEST(LoadConfig, FoundWithoutRegardToCase) {
 TEST(ReloadConfig, NoProfileNamed) {
     ProfileHarness h;
     h.profiles.reloadConfig();
-    EXPECT_EQ(h.shown(), (std::vector<Line>{{{"Error: No profile file specified! (Settings > Profiles)", Orange}}}));
+    EXPECT_EQ(h.shown(),
+              (std::vector<Line>{{{"Error: No profile file specified! (Settings > Profiles)", Orange}}}));
 }
 
 TEST(ProfileWindow, EmptyFolderOffersQuarvelIniAndSaveCreatesIt) {

@@ -23,7 +23,8 @@ struct SettingsHarness : ConsoleHarness {
 TEST(LoadSettings, MissingFileKeepsDefaultsAndSaysSo) {
     SettingsHarness h;
     h.file.LoadSettings();
-    EXPECT_EQ(h.view.linesWithoutStamps(), (std::vector<Line>{{{"<!!!NO SETTINGS FILE FOUND!!!!>53: File not found", Orange}}}));
+    EXPECT_EQ(h.view.linesWithoutStamps(),
+              (std::vector<Line>{{{"<!!!NO SETTINGS FILE FOUND!!!!>53: File not found", Orange}}}));
     EXPECT_EQ(h.settings.Password, "tulip");
 }
 
@@ -63,13 +64,12 @@ TEST(LoadSettings, Conversions) {
         {"[Ops]\r\nRepeatBan=99999999", [](const BotSettings& s) { return s.RepeatBan == 1; }},
         {"[Options]\r\nProxyPort=1080", [](const BotSettings& s) { return s.ProxyPort == 1080; }},
         {"[GreetIdle]\r\nIdleTime=", [](const BotSettings& s) { return s.IdleTime == 60000; }},
-        {"[GreetIdle]\r\nIdleOn?=True\r\nGreetMsg=Hi %user%", [](const BotSettings& s) {
-             return s.IdleOn && s.GreetMsg == "Hi %user%";
-         }},
-        {"[LastSeen]\r\nEnabled=False\r\nMaxUsers=5", [](const BotSettings& s) {
-             return !s.LastSeenEnabled && s.MaxUsers == 5;
-         }},
-        {"[Options]\r\nNewsServer1=\r\nNewsServer2=http://x/", [](const BotSettings& s) {
+        {"[GreetIdle]\r\nIdleOn?=True\r\nGreetMsg=Hi %user%",
+         [](const BotSettings& s) { return s.IdleOn && s.GreetMsg == "Hi %user%"; }},
+        {"[LastSeen]\r\nEnabled=False\r\nMaxUsers=5",
+         [](const BotSettings& s) { return !s.LastSeenEnabled && s.MaxUsers == 5; }},
+        {"[Options]\r\nNewsServer1=\r\nNewsServer2=http://x/",
+         [](const BotSettings& s) {
              return s.NewsServer1 == kDefaultNewsServer1 && s.NewsServer2 == "http://x/";
          }},
     };
@@ -125,9 +125,9 @@ TEST(SaveSettings, RoundTripKeepsUnwrittenKeysAndUnknownLines) {
     EXPECT_EQ(h.view.texts().back(), "Bot settings saved!");
 
     const std::string saved = h.dir.read("settings.ini").value_or("");
-    for (const char* kept : {"UseProxy=True", "StartStatus=1", "HideKey=72", "Proxy=proxy.example", "ProxyPort=1080",
-                             "AccessCommandLevel=70", "VerByte=CF", "WinampPath=/usr/bin/player", "MyOwnKey=kept",
-                             "; my note", "[Mine]\r\nx=y"})
+    for (const char* kept : {"UseProxy=True", "StartStatus=1", "HideKey=72", "Proxy=proxy.example",
+                             "ProxyPort=1080", "AccessCommandLevel=70", "VerByte=CF",
+                             "WinampPath=/usr/bin/player", "MyOwnKey=kept", "; my note", "[Mine]\r\nx=y"})
         EXPECT_NE(saved.find(kept), std::string::npos) << kept;
 
     SettingsHarness again;
@@ -140,7 +140,8 @@ TEST(SaveSettings, RoundTripKeepsUnwrittenKeysAndUnknownLines) {
     EXPECT_EQ(again.settings.FloodFilterDelay, 123456);
     EXPECT_EQ(again.settings.ProxyPort, 1080);
     EXPECT_EQ(writtenSettingsKeys().size(), 43u);
-    EXPECT_EQ(writtenSettingsKeys()[18], (std::pair<std::string_view, std::string_view>{"Options", "FontSize"}));
+    EXPECT_EQ(writtenSettingsKeys()[18],
+              (std::pair<std::string_view, std::string_view>{"Options", "FontSize"}));
 }
 
 TEST(SaveSettings, AFailedWriteIsNotReportedAsSaved) {
@@ -155,7 +156,8 @@ TEST(LoadSettings, JunkAndOverlongValuesKeepDefaults) {
     SettingsHarness h;
     const char head[] = "[Ops]\r\nRepeatBan=\x00\x01\x02\r\nPassword=";
     std::string junk(head, sizeof head - 1);
-    junk += std::string(1000, 'p') + "\r\n\xFF\xFE\xFD\r\n[Options]\r\nFontSize=1e99\r\nFilterColor=7.7.7\r\n";
+    junk +=
+        std::string(1000, 'p') + "\r\n\xFF\xFE\xFD\r\n[Options]\r\nFontSize=1e99\r\nFilterColor=7.7.7\r\n";
     h.load(junk);
     EXPECT_EQ(h.settings.RepeatBan, 1);
     EXPECT_EQ(h.settings.Password, std::string(254, 'p'));

@@ -27,8 +27,8 @@ TEST(Text, NumberConversions) {
 }
 
 TEST(Text, DisplayAndTypedText) {
-    EXPECT_EQ(toDisplayUtf8("caf\xC3\xA9"), "caf\xC3\xA9");         // valid UTF-8 stays
-    EXPECT_EQ(toDisplayUtf8("caf\xE9"), "caf\xC3\xA9");             // Windows-1252
+    EXPECT_EQ(toDisplayUtf8("caf\xC3\xA9"), "caf\xC3\xA9");          // valid UTF-8 stays
+    EXPECT_EQ(toDisplayUtf8("caf\xE9"), "caf\xC3\xA9");              // Windows-1252
     EXPECT_EQ(toDisplayUtf8("\x80\xC1Q"), "\xE2\x82\xAC\xC3\x81Q");  // euro sign, colour prefix
     EXPECT_EQ(utf8ToCp1252("caf\xC3\xA9 \xE2\x82\xAC \xE4\xB8\xAD"), "caf\xE9 \x80 ?");
     EXPECT_EQ(toLower("ABC\xC9\x8A"), "abc\xE9\x9A");

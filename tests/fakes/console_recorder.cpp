@@ -8,7 +8,8 @@ namespace quarvel::test {
 
 void PrintTo(const Seg& s, std::ostream* os) {
     char colour[16];
-    snprintf(colour, sizeof colour, "#%02X%02X%02X", s.color & 0xFF, (s.color >> 8) & 0xFF, (s.color >> 16) & 0xFF);
+    snprintf(colour, sizeof colour, "#%02X%02X%02X", s.color & 0xFF, (s.color >> 8) & 0xFF,
+             (s.color >> 16) & 0xFF);
     *os << "{\"" << printableBytes(s.text) << "\", " << colour << "}";
 }
 
@@ -18,7 +19,8 @@ void ConsoleRecorder::append(std::string_view text, Color color, int size) {
     size_t start = 0;
     for (;;) {
         const size_t br = text.find("\r\n", start);
-        const std::string_view piece = text.substr(start, br == std::string_view::npos ? text.npos : br - start);
+        const std::string_view piece =
+            text.substr(start, br == std::string_view::npos ? text.npos : br - start);
         if (!piece.empty()) {
             lines.back().push_back(Seg{std::string(piece), color});
         }
@@ -29,8 +31,10 @@ void ConsoleRecorder::append(std::string_view text, Color color, int size) {
 }
 
 void ConsoleRecorder::deleteFirstLine() {
-    if (lines.size() > 1) lines.erase(lines.begin());
-    else lines.clear();
+    if (lines.size() > 1)
+        lines.erase(lines.begin());
+    else
+        lines.clear();
 }
 
 void ConsoleRecorder::clear() { lines.clear(); }

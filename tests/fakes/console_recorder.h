@@ -19,7 +19,7 @@ void PrintTo(const Seg& s, std::ostream* os);
 using Line = std::vector<Seg>;
 
 class ConsoleRecorder : public ConsoleSink {
-public:
+  public:
     void append(std::string_view text, Color color, int fontSize) override;
     void deleteFirstLine() override;
     void clear() override;

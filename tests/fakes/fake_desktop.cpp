@@ -8,7 +8,8 @@ void FakeDesktop::inputBox(const std::string& prompt, const std::string&, const 
     pendingInputs.push_back(std::move(answer));
 }
 
-void FakeDesktop::yesNoBox(const std::string& question, const std::string&, std::function<void(bool)> answer) {
+void FakeDesktop::yesNoBox(const std::string& question, const std::string&,
+                           std::function<void(bool)> answer) {
     prompts.push_back(question);
     pendingQuestions.push_back(std::move(answer));
 }

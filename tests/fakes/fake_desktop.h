@@ -12,10 +12,11 @@
 namespace quarvel::test {
 
 class FakeDesktop : public Desktop {
-public:
+  public:
     void inputBox(const std::string& prompt, const std::string& title, const std::string& initial,
                   std::function<void(std::optional<std::string>)> answer) override;
-    void yesNoBox(const std::string& question, const std::string& title, std::function<void(bool)> answer) override;
+    void yesNoBox(const std::string& question, const std::string& title,
+                  std::function<void(bool)> answer) override;
     void openAddress(const std::string& urlOrPath) override { opened.push_back(urlOrPath); }
     void setWindowTitle(const std::string& t) override { titles.push_back(t); }
     void setWindowState(WindowState s) override {
@@ -43,9 +44,12 @@ public:
 
 // Http with canned answers by address; an address without an answer stays pending until answered.
 class FakeHttp : public Http {
-public:
+  public:
     void get(const std::string& url, int timeoutMs, std::function<void(HttpResult)> done) override;
-    void cancel() override { pending.clear(); ++cancels; }
+    void cancel() override {
+        pending.clear();
+        ++cancels;
+    }
     // Answers the oldest pending request.
     void answer(HttpResult result);
 

@@ -9,7 +9,7 @@
 namespace quarvel::test {
 
 class TempFolder {
-public:
+  public:
     TempFolder();
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;
@@ -20,7 +20,7 @@ public:
     [[nodiscard]] std::optional<std::string> read(std::string_view relative) const;
     [[nodiscard]] bool exists(std::string_view relative) const;
 
-private:
+  private:
     std::filesystem::path path_;
 };
 

@@ -15,11 +15,12 @@ struct VirtualClock::Entry {
 };
 
 class VirtualTimer : public Timer {
-public:
+  public:
     VirtualTimer(VirtualClock& clock, VirtualClock::Entry* entry) : clock_(clock), entry_(entry) {}
     ~VirtualTimer() override {
         auto& v = clock_.entries_;
-        v.erase(std::remove_if(v.begin(), v.end(), [this](const auto& e) { return e.get() == entry_; }), v.end());
+        v.erase(std::remove_if(v.begin(), v.end(), [this](const auto& e) { return e.get() == entry_; }),
+                v.end());
     }
     void setInterval(uint32_t ms) override {
         entry_->interval = ms;
@@ -32,7 +33,7 @@ public:
     }
     bool enabled() const override { return entry_->enabled; }
 
-private:
+  private:
     VirtualClock& clock_;
     VirtualClock::Entry* entry_;
 };
@@ -72,7 +73,8 @@ LocalTime VirtualClock::localTime() const {
 }
 
 std::unique_ptr<Timer> VirtualClock::createTimer(std::string name, std::function<void()> onTick) {
-    entries_.push_back(std::make_unique<Entry>(Entry{std::move(name), std::move(onTick), 0, false, 0, nextOrder_++}));
+    entries_.push_back(
+        std::make_unique<Entry>(Entry{std::move(name), std::move(onTick), 0, false, 0, nextOrder_++}));
     return std::make_unique<VirtualTimer>(*this, entries_.back().get());
 }
 

@@ -13,7 +13,7 @@
 namespace quarvel::test {
 
 class VirtualClock : public Clock, public Timers {
-public:
+  public:
     // Local time 2026-12-11 14:03:22.045 at tick 0 unless set otherwise.
     VirtualClock();
     ~VirtualClock() override;
@@ -33,7 +33,7 @@ public:
 
     struct Entry;
 
-private:
+  private:
     friend class VirtualTimer;
     uint64_t now_ = 0;
     uint32_t tickBase_ = 0;

@@ -16,7 +16,7 @@ struct LocalTime {
 };
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     // Milliseconds since some start; wraps after 49.7 days. Compare differences only (see tickDiff).
     [[nodiscard]] virtual uint32_t tickCount() const = 0;

@@ -10,7 +10,7 @@ namespace quarvel {
 using Color = uint32_t;
 
 class ConsoleSink {
-public:
+  public:
     virtual ~ConsoleSink() = default;
     // Appends 8-bit text (Windows-1252 or UTF-8 bytes; "\r\n" separates lines) in one colour and size.
     virtual void append(std::string_view text, Color color, int fontSize) = 0;

@@ -11,7 +11,7 @@ namespace quarvel {
 enum class WindowState { Normal, Minimised, Hidden };
 
 class Desktop {
-public:
+  public:
     virtual ~Desktop() = default;
     // std::nullopt when the owner cancels.
     virtual void inputBox(const std::string& prompt, const std::string& title, const std::string& initial,

@@ -12,7 +12,7 @@ struct HttpResult {
 };
 
 class Http {
-public:
+  public:
     virtual ~Http() = default;
     // Starts a GET; `done` is called exactly once, unless cancel() comes first.
     virtual void get(const std::string& url, int timeoutMs, std::function<void(HttpResult)> done) = 0;

@@ -9,7 +9,7 @@
 namespace quarvel {
 
 class Timer {
-public:
+  public:
     virtual ~Timer() = default;  // destroying a timer unregisters it
     // Changing the interval of an enabled timer restarts its count.
     virtual void setInterval(uint32_t ms) = 0;
@@ -20,10 +20,11 @@ public:
 };
 
 class Timers {
-public:
+  public:
     virtual ~Timers() = default;
     // The new timer starts disabled. `onTick` runs on the event loop, never nested inside another tick.
-    [[nodiscard]] virtual std::unique_ptr<Timer> createTimer(std::string name, std::function<void()> onTick) = 0;
+    [[nodiscard]] virtual std::unique_ptr<Timer> createTimer(std::string name,
+                                                             std::function<void()> onTick) = 0;
 };
 
 }  // namespace quarvel

@@ -15,12 +15,13 @@ struct TransportEvents {
     std::function<void(std::string_view bytes)> data;
     // The peer closed the connection. Our own close() raises no event.
     std::function<void()> closed;
-    // A connect or transfer failed; number uses the classic socket error numbers (10053, 10054, 10060, 10061, 11004).
+    // A connect or transfer failed; number uses the classic socket error numbers (10053, 10054, 10060, 10061,
+    // 11004).
     std::function<void(int number, std::string description)> error;
 };
 
 class Transport {
-public:
+  public:
     virtual ~Transport() = default;
     virtual void setEvents(TransportEvents events) = 0;
     virtual void connect(const std::string& host, uint16_t port) = 0;
