@@ -4,7 +4,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-declarative-dev libssl-dev
-          libgtest-dev libgmock-dev libbenchmark-dev libx11-dev libgl-dev xvfb xauth)
+          libgtest-dev libgmock-dev libbenchmark-dev libx11-dev libgl-dev qt6-qpa-plugins
+          fonts-dejavu-core xvfb xauth)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
