@@ -60,6 +60,18 @@ void writeHashFiles(const TempFolder& dir) {
     dir.write("star/battle.snp", data.substr(0, 1234));
 }
 
+// A StarCraft server that knows the bot's account and checks its version against the bot's own files.
+BncsScenario starcraftScenario(const TempFolder& dir) {
+    writeHashFiles(dir);
+    BncsScenario s;
+    s.product = "STAR";
+    s.accountName = "QuarvelBot";
+    s.password = "Sesame";
+    s.cdKeys = {"1234567890123"};
+    s.gameFiles = {dir.path() / "star/starcraft.exe", dir.path() / "star/storm.dll", dir.path() / "star/battle.snp"};
+    return s;
+}
+
 }  // namespace
 
 class LogonEndToEndTest : public QObject {
@@ -68,15 +80,8 @@ class LogonEndToEndTest : public QObject {
   private slots:
     void starcraftWithLocalHashingCreatesTheAccount() {
         LiveBot live;
-        writeHashFiles(live.dir);
-        BncsScenario s;
-        s.product = "STAR";
-        s.accountName = "QuarvelBot";
-        s.password = "Sesame";
+        BncsScenario s = starcraftScenario(live.dir);
         s.accountExists = false;
-        s.cdKeys = {"1234-5678-90123"};
-        s.gameFiles = {live.dir.path() / "star/starcraft.exe", live.dir.path() / "star/storm.dll",
-                       live.dir.path() / "star/battle.snp"};
         s.ping = 0x12345678;
         FakeBncsServer server(s);
         live.start("",
@@ -153,15 +158,7 @@ class LogonEndToEndTest : public QObject {
 
     void throughTheSocksProxy() {
         LiveBot live;
-        writeHashFiles(live.dir);
-        BncsScenario s;
-        s.product = "STAR";
-        s.accountName = "QuarvelBot";
-        s.password = "Sesame";
-        s.cdKeys = {"1234567890123"};
-        s.gameFiles = {live.dir.path() / "star/starcraft.exe", live.dir.path() / "star/storm.dll",
-                       live.dir.path() / "star/battle.snp"};
-        FakeBncsServer server(s);
+        FakeBncsServer server(starcraftScenario(live.dir));
         Socks4Scenario p;
         p.relayPort = server.port();
         FakeSocks4Server proxy(p);

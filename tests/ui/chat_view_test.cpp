@@ -166,10 +166,10 @@ class ChatViewTest : public QObject {
 
     void unusableSizesKeepTheDefault() {
         ChatView view;
-        for (int size : {0, -3, 100000}) view.append("x", colors::White, size);
+        for (int size : {0, -3, 100000}) view.append("y", colors::White, size);
         view.setFontSize(0);
         view.setFontSize(-1);
-        QCOMPARE(view.toPlainText(), QString("xxx"));
+        QCOMPARE(view.toPlainText(), QString("yyy"));
         for (const Run& r : runs(view)) QCOMPARE(r.points, 0.0);  // unset: the view's own font
     }
 
