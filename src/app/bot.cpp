@@ -139,6 +139,11 @@ void Bot::mnuQuit() {
     ports_.desktop.endProgram();
 }
 
+void Bot::windowClosed() {
+    shutdown();
+    ports_.desktop.endProgram();
+}
+
 void Bot::onFatalError() {
     shutdown();
     ports_.desktop.endProgram();

@@ -66,6 +66,8 @@ class Bot {
     void shutdown();
     // "&Quit": closes the chat connection, then shuts down and ends the program.
     void mnuQuit();
+    // The main window closed by any means (its button, SIGTERM, logout): save and end, hidden or not.
+    void windowClosed();
 
     // A line typed into the input line, already in the bot's 8-bit text.
     void inputLine(std::string_view text);

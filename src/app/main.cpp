@@ -12,6 +12,7 @@
 
 #include "app/bot.h"
 #include "app/qt_clock.h"
+#include "app/qt_host_lookup.h"
 #include "app/qt_http.h"
 #include "app/qt_timers.h"
 #include "app/qt_transport.h"
@@ -62,6 +63,11 @@ int main(int argc, char** argv) {
     quarvel::Bot bot(quarvel::BotPorts{clock, timers, window.chatView(), window, http, bnet, bnls},
                      std::filesystem::path(QDir(folder).absolutePath().toStdString()));
 
+    quarvel::QtHostLookup hostLookup;
+    bot.connection().setResolver([&hostLookup](const std::string& host, quarvel::QtHostLookup::Done done) {
+        hostLookup.lookup(host, std::move(done));
+    });
+
     quarvel::ui::HotKeyProbe hotKey;
     if (hotKey.available()) bot.setHotKeyProbe([&hotKey](uint8_t key) { return hotKey.hotKeyDown(key); });
 
@@ -77,7 +83,8 @@ int main(int argc, char** argv) {
     actions.inputLine = [&](std::string line) { bot.inputLine(line); };
     actions.shown = [&] { bot.onMainWindowShown(); };
     actions.splashClosed = [&] { bot.onMainWindowShown(); };
-    actions.close = [&] { bot.shutdown(); };
+    // Whatever closes the window (its button, a signal, logout) saves and ends the program, hidden or not.
+    actions.close = [&] { bot.windowClosed(); };
     window.setActions(actions);
 
     if (socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) == 0) {
@@ -96,7 +103,14 @@ int main(int argc, char** argv) {
 
     window.resize(quarvel::ui::MainWindow::kChatWidth, quarvel::ui::MainWindow::kChatHeight);
     bot.Load();
-    if (bot.settings().StartStatus != 1 && bot.settings().StartStatus != 2) window.show();
+    if (bot.settings().StartStatus != 1 && bot.settings().StartStatus != 2) {
+        window.show();
+        // The splash was shown during the load step; it stays on top and keeps the focus.
+        if (auto* splash = window.splash()) {
+            splash->raise();
+            splash->activateWindow();
+        }
+    }
     const int result = app.exec();
     bot.shutdown();  // a no-op when the window's close already ran it
     return result;

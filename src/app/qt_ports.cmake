@@ -4,6 +4,7 @@ if(NOT TARGET qtports)
     ${CMAKE_CURRENT_LIST_DIR}/qt_clock.cpp
     ${CMAKE_CURRENT_LIST_DIR}/qt_timers.cpp
     ${CMAKE_CURRENT_LIST_DIR}/qt_transport.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/qt_http.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/qt_http.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/qt_host_lookup.cpp)
   target_link_libraries(qtports PUBLIC quarvel_ports Qt6::Core Qt6::Network)
 endif()

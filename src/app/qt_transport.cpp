@@ -1,5 +1,11 @@
 #include "app/qt_transport.h"
 
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QTcpSocket>
 #include <QTimer>
 #include <utility>
@@ -17,6 +23,7 @@ constexpr SocketError kReset{10054, "Connection is reset by remote side"};
 constexpr SocketError kTimedOut{10060, "Connection timed out"};
 constexpr SocketError kRefused{10061, "Connection is forcefully rejected"};
 constexpr SocketError kNoData{11004, "Valid name, no data record of requested type"};
+constexpr SocketError kNoRoute{10065, "No route to host"};
 
 class CallScope {
   public:
@@ -49,6 +56,26 @@ QtTransport::~QtTransport() {
     connectTimer_->stop();
     socket_->disconnect();
     socket_->abort();
+    releasePeerWatch();
+}
+
+void QtTransport::watchPeer() {
+    releasePeerWatch();
+    const auto fd = socket_->socketDescriptor();
+    if (fd >= 0) peerWatchFd_ = ::fcntl(static_cast<int>(fd), F_DUPFD_CLOEXEC, 0);
+}
+
+bool QtTransport::resetByPeer() const {
+    if (peerWatchFd_ < 0) return false;
+    tcp_info info{};
+    socklen_t size = sizeof info;
+    if (::getsockopt(peerWatchFd_, IPPROTO_TCP, TCP_INFO, &info, &size) != 0) return false;
+    return info.tcpi_state == TCP_CLOSE;  // an orderly close leaves the connection in CLOSE_WAIT
+}
+
+void QtTransport::releasePeerWatch() {
+    if (peerWatchFd_ >= 0) ::close(peerWatchFd_);
+    peerWatchFd_ = -1;
 }
 
 void QtTransport::setEvents(TransportEvents events) { events_ = std::move(events); }
@@ -97,11 +124,13 @@ void QtTransport::dropSocket() {
     dropping_ = true;
     socket_->abort();
     dropping_ = false;
+    releasePeerWatch();
 }
 
 void QtTransport::onConnected() {
     if (dropping_ || finished_) return;
     connectTimer_->stop();
+    watchPeer();
     raise([this] {
         if (events_.connected) {
             auto handler = events_.connected;
@@ -128,6 +157,11 @@ void QtTransport::onDisconnected() {
     const unsigned session = session_;
     if (socket_->bytesAvailable() > 0) onReadyRead();
     if (session != session_ || finished_) return;
+    if (resetByPeer()) {
+        releasePeerWatch();
+        return reportError(kReset.number, kReset.description);
+    }
+    releasePeerWatch();
     finished_ = true;
     connectTimer_->stop();
     raise([this] {
@@ -154,7 +188,7 @@ void QtTransport::onError(int qtError) {
             return reportError(kTimedOut.number, kTimedOut.description);
         case QAbstractSocket::NetworkError:
             if (wasConnected) return reportError(kReset.number, kReset.description);
-            return reportError(kAborted.number, kAborted.description);
+            return reportError(kNoRoute.number, kNoRoute.description);  // no network: not the server's doing
         default:
             return reportError(kAborted.number, kAborted.description);
     }

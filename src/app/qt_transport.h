@@ -35,6 +35,11 @@ class QtTransport : public Transport {
     // Runs an event now, or on the next pass of the event loop when raised from inside a call to this port.
     void raise(std::function<void()> event);
     void dropSocket();
+    // Qt reports a reset by the peer as an orderly close; a duplicate of the descriptor lets us ask the
+    // kernel which of the two it was before the connection is gone.
+    void watchPeer();
+    [[nodiscard]] bool resetByPeer() const;
+    void releasePeerWatch();
 
     TransportEvents events_;
     std::unique_ptr<QTcpSocket> socket_;
@@ -45,6 +50,7 @@ class QtTransport : public Transport {
     bool dropping_ = false;  // our own abort() is running: its signals are not events
     bool finished_ = false;  // this session already reported its close or error
     bool failed_ = false;
+    int peerWatchFd_ = -1;
 };
 
 }  // namespace quarvel

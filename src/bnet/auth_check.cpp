@@ -296,6 +296,11 @@ void AuthCheck::sendBnls(uint8_t id) {
     // Every BNLS body is far below the 16-bit limit (0x1A carries only fields of one BNCS packet).
     if (packets_.SendBNLSPacket(id) == SendResult::NotConnected) {
         console_.AddChat(text::kBnlsNotConnected, colors::Orange);
+        // Without its version check the logon could only wait until the server gives up on it.
+        if (id == kBnlsVersionCheck) {
+            awaitingVersionCheck_ = false;
+            control_.Disconnect();
+        }
     }
 }
 
@@ -320,8 +325,10 @@ void AuthCheck::ParseBNLS(std::string_view arrival) {
         if (length < kBnlsHeader) {
             // Nothing after a length this short can be trusted to start a packet.
             console_.AddChat(text::kBnlsBrokenStream, colors::Orange);
+            const bool logonWaits = awaitingVersionCheck_;
             resetBnlsStream();
             control_.closeBnls();
+            if (logonWaits) control_.Disconnect();
             return;
         }
         if (unread.size() < length) break;

@@ -1,7 +1,6 @@
 #include "bnet/connection_manager.h"
 
 #include <arpa/inet.h>
-#include <netdb.h>
 #include <sys/socket.h>
 
 #include <cstring>
@@ -21,22 +20,12 @@ constexpr const char* kDnsHelp =
 
 }  // namespace
 
-std::optional<std::array<uint8_t, 4>> resolveIpv4(const std::string& host) {
+void numericIpv4(const std::string& host, std::function<void(Ipv4Address)> done) {
     in_addr numeric{};
-    if (inet_pton(AF_INET, host.c_str(), &numeric) == 1) {
-        std::array<uint8_t, 4> out{};
-        std::memcpy(out.data(), &numeric.s_addr, 4);
-        return out;
-    }
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || !found) return std::nullopt;
+    if (inet_pton(AF_INET, host.c_str(), &numeric) != 1) return done(std::nullopt);
     std::array<uint8_t, 4> out{};
-    std::memcpy(out.data(), &reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr.s_addr, 4);
-    freeaddrinfo(found);
-    return out;
+    std::memcpy(out.data(), &numeric.s_addr, 4);
+    done(out);
 }
 
 ConnectionManager::ConnectionManager(const Deps& deps)
@@ -78,6 +67,7 @@ void ConnectionManager::Connect() {
     d_.console.AddChat("Attempting to connect...", Cyan);
     d_.bnet.close();
     d_.bnls.close();
+    resetLogon();  // our own close raises no event, so what the old connection set is cleared here
     setTitle("Quarvel - (Connecting...)");
 
     const BotConfig& c = d_.config;
@@ -122,38 +112,48 @@ void ConnectionManager::Connect() {
         d_.bnls.close();
         auth_.resetBnlsStream();
         d_.bnls.connect(d_.settings.BNLSServer, bnlsPort_);
-    } else {
-        startBNCS();
+    } else if (!startBNCS()) {
+        return;
     }
     Timer1_->setInterval(20000);
     Timer1_->setEnabled(true);
 }
 
-void ConnectionManager::startBNCS() {
+bool ConnectionManager::startBNCS() {
     d_.bnet.close();
     socksPending_ = false;
+    const unsigned attempt = ++attempt_;
     if (proxyMode()) {
-        if (d_.settings.ProxyPort <= 0) {
+        if (d_.settings.ProxyPort <= 0 || d_.settings.ProxyPort > 65535) {
             d_.settings.ProxyPort = 1080;
             d_.console.AddChat("Proxy port invalid or undefined, defaulting to 1080.", White);
         }
-        // SOCKS4 carries only an IPv4 address, so a server name is looked up here.
-        const auto address = resolve_(logon_.varServer);
-        if (!address) {
-            d_.console.AddChat("SOCK: Cannot find an IPv4 address for the server '" + logon_.varServer +
-                                   "'; a SOCKS4 proxy needs one.",
-                               Orange);
-            Timer1_->setEnabled(false);
-            return;
-        }
-        serverAddress_ = *address;
-        const std::string port = std::to_string(d_.settings.ProxyPort);
-        d_.console.AddChat("SOCK: Connecting (" + logon_.varProxy + ":" + port + ")...", Yellow);
-        d_.bnet.connect(logon_.varProxy, static_cast<uint16_t>(d_.settings.ProxyPort));
-        return;
+        // SOCKS4 carries only an IPv4 address, so a server name is looked up here first.
+        resolving_ = true;
+        resolveFailedNow_ = false;
+        resolve_(logon_.varServer, [this, attempt](Ipv4Address address) { onProxyTarget(attempt, address); });
+        resolving_ = false;
+        return !resolveFailedNow_;
     }
     d_.console.AddChat("BNET: Connecting (" + logon_.varServer + ")...", Cyan);
     d_.bnet.connect(logon_.varServer, bnetPort_);
+    return true;
+}
+
+void ConnectionManager::onProxyTarget(unsigned attempt, Ipv4Address address) {
+    if (attempt != attempt_) return;  // the attempt was given up meanwhile
+    if (!address) {
+        d_.console.AddChat("SOCK: Cannot find an IPv4 address for the server '" + logon_.varServer +
+                               "'; a SOCKS4 proxy needs one.",
+                           Orange);
+        Timer1_->setEnabled(false);
+        if (resolving_) resolveFailedNow_ = true;
+        return;
+    }
+    serverAddress_ = *address;
+    const std::string port = std::to_string(d_.settings.ProxyPort);
+    d_.console.AddChat("SOCK: Connecting (" + logon_.varProxy + ":" + port + ")...", Yellow);
+    d_.bnet.connect(logon_.varProxy, static_cast<uint16_t>(d_.settings.ProxyPort));
 }
 
 void ConnectionManager::startBNCSIfIdle() {
@@ -275,15 +275,21 @@ void ConnectionManager::onBnetError(int number, const std::string& description) 
 
 void ConnectionManager::onBnlsClosed() {
     d_.bnls.close();
-    if (d_.bnet.state() == SocketState::Connected) return;  // BNLS servers drop idle clients; that is normal
+    const bool logonWaits = auth_.awaitingVersionCheck();
+    // BNLS servers drop idle clients; that is normal once the version check is done.
+    if (d_.bnet.state() == SocketState::Connected && !logonWaits) return;
     d_.console.AddChat("BNLS:  Closed", Orange);
+    if (logonWaits) Disconnect();  // the logon cannot finish; the watchdog starts a new attempt
 }
 
 void ConnectionManager::onBnlsError(int number, const std::string& description) {
     d_.console.AddChat("[BNLS] Connection error #:" + std::to_string(number) + " " + description, Orange);
     if (number == 11004) d_.console.AddChat(kDnsHelp, Red);
     d_.bnls.close();
-    Timer1_->setInterval(100);
+    if (d_.bnet.state() == SocketState::Connected) return;  // the chat connection keeps its own watchdog
+    // One immediate new attempt; a BNLS server that keeps failing is not hammered ten times a second.
+    Timer1_->setInterval(quickRetried_ ? 30000 : 100);
+    quickRetried_ = true;
     Timer1_->setEnabled(true);
 }
 
@@ -306,13 +312,18 @@ void ConnectionManager::KeyInUse() {
     Timer1_->setEnabled(true);
 }
 
-void ConnectionManager::Disconnect() {
-    d_.bnet.close();
-    d_.bnls.close();
+void ConnectionManager::resetLogon() {
+    ++attempt_;
     socksPending_ = false;
     tcp_.freeNls();
     d_.chat.JustLoggedOn = false;
     d_.chat.ChatReady = false;
+}
+
+void ConnectionManager::Disconnect() {
+    d_.bnet.close();
+    d_.bnls.close();
+    resetLogon();
     setTitle("Quarvel  - (Disconnected)");
     if (hooks_.setChannelLabel) hooks_.setChannelLabel("Quarvel");
 }

@@ -34,9 +34,12 @@ struct ConnectionHooks {
     std::function<void(const std::string&)> setChannelLabel;
 };
 
-// Looks up an IPv4 address for a host name or dotted address; nullopt when there is none.
-using Ipv4Resolver = std::function<std::optional<std::array<uint8_t, 4>>(const std::string& host)>;
-[[nodiscard]] std::optional<std::array<uint8_t, 4>> resolveIpv4(const std::string& host);
+// Looks up an IPv4 address for a host name or dotted address and answers through `done`, now or later on
+// the event loop (never blocking it); nullopt when there is none.
+using Ipv4Address = std::optional<std::array<uint8_t, 4>>;
+using Ipv4Resolver = std::function<void(const std::string& host, std::function<void(Ipv4Address)> done)>;
+// Dotted addresses only; the program installs a resolver that asks the name service.
+void numericIpv4(const std::string& host, std::function<void(Ipv4Address)> done);
 
 class ConnectionManager : public ConnectionControl {
   public:
@@ -62,7 +65,8 @@ class ConnectionManager : public ConnectionControl {
 
     // Starts a new connection attempt.
     void Connect();
-    void startBNCS();
+    // False when the chat connection could not even be started (a proxy target without an address).
+    bool startBNCS();
     // The owner's disconnect: no reconnect follows.
     void DisconnectByCommand();
     // The start-up auto-connect enables the reconnect timer after Connect.
@@ -102,6 +106,8 @@ class ConnectionManager : public ConnectionControl {
     void onBnlsError(int number, const std::string& description);
     void onTimer1();
     void onSocksReply(std::string_view bytes);
+    void onProxyTarget(unsigned attempt, Ipv4Address address);
+    void resetLogon();
     void feedCutter(std::string_view bytes);
     void connectionLost();
     void setTitle(const std::string& title);
@@ -113,7 +119,7 @@ class ConnectionManager : public ConnectionControl {
     TCPConnection tcp_;
     BnetStreamCutter cutter_;
     ConnectionHooks hooks_;
-    Ipv4Resolver resolve_ = resolveIpv4;
+    Ipv4Resolver resolve_ = numericIpv4;
     std::unique_ptr<Timer> Timer1_;
 
     uint16_t bnetPort_ = kBnetPort;
@@ -125,6 +131,9 @@ class ConnectionManager : public ConnectionControl {
     bool socksPending_ = false;  // waiting for the proxy's 8-byte reply
     std::string socksReply_;
     std::array<uint8_t, 4> serverAddress_{};
+    unsigned attempt_ = 0;           // bumped whenever the chat socket starts over; late lookups are dropped
+    bool resolving_ = false;         // inside the resolver call
+    bool resolveFailedNow_ = false;  // the resolver refused at once
 };
 
 }  // namespace quarvel

@@ -51,6 +51,7 @@ void TCPConnection::SendHeader() {
 // 0x50: DWORD protocol, platform, product, version byte, product language, local address, time-zone
 // bias, locale, language; NT country abbreviation; NT country.
 void TCPConnection::Send0x50() {
+    ++logonSerial_;
     const uint32_t verByte = auth_.GetVerByte();
     packets_.InsertDWORD(0);
     packets_.InsertNonNTString("68XI");
@@ -519,9 +520,11 @@ void TCPConnection::SendAuthCreate() {
 
 void TCPConnection::askForEmail() {
     std::weak_ptr<bool> alive = alive_;
+    // An answer that comes after this logon's connection ended belongs to no account any more.
     desktop_.inputBox("Enter an e-mail to register to this account:", "Quarvel", "",
-                      [this, alive](std::optional<std::string> answer) {
-                          if (alive.expired()) return;
+                      [this, alive, serial = logonSerial_](std::optional<std::string> answer) {
+                          if (alive.expired() || serial != logonSerial_) return;
+                          if (bnet_.state() != SocketState::Connected) return;
                           RegisterEmail(answer.value_or(""));
                       });
 }

@@ -86,6 +86,7 @@ class TCPConnection {
     Transport& bnet_;
     ChatEventHandler* events_ = nullptr;
     LogonHooks hooks_;
+    unsigned logonSerial_ = 0;  // one per authentication info sent: ties late answers to their logon
     // Answers of non-modal boxes may come after this object is gone.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

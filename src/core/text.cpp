@@ -138,7 +138,10 @@ std::string_view trim(std::string_view text) {
     return text;
 }
 
-std::optional<int64_t> parseNumber(std::string_view text, int64_t min, int64_t max) {
+namespace {
+
+// Optional sign, digits, optional fraction; nothing else. nullopt for anything that is not such a number.
+std::optional<double> parseDecimal(std::string_view text) {
     text = trim(text);
     if (text.empty()) return std::nullopt;
     bool negative = false;
@@ -159,7 +162,15 @@ std::optional<int64_t> parseNumber(std::string_view text, int64_t min, int64_t m
             value += (text[i] - '0') * scale;
     }
     if (digits == 0 || i != text.size()) return std::nullopt;
-    const double rounded = std::nearbyint(negative ? -value : value);
+    return negative ? -value : value;
+}
+
+}  // namespace
+
+std::optional<int64_t> parseNumber(std::string_view text, int64_t min, int64_t max) {
+    const auto value = parseDecimal(text);
+    if (!value) return std::nullopt;
+    const double rounded = std::nearbyint(*value);
     if (rounded < static_cast<double>(min) || rounded > static_cast<double>(max)) return std::nullopt;
     return static_cast<int64_t>(rounded);
 }
@@ -168,9 +179,9 @@ std::optional<bool> parseBoolean(std::string_view text) {
     text = trim(text);
     if (equalsNoCase(text, "true")) return true;
     if (equalsNoCase(text, "false")) return false;
-    const auto n = parseNumber(text, INT64_MIN / 2, INT64_MAX / 2);
+    const auto n = parseDecimal(text);
     if (!n) return std::nullopt;
-    return *n != 0;
+    return *n != 0;  // 0.4 is a number other than 0, so True
 }
 
 std::optional<int32_t> parseHex32(std::string_view text) {

@@ -225,6 +225,17 @@ TEST(Shutdown, WritesTheFooterAndSavesEverythingOnce) {
     EXPECT_EQ(lines.back(), (Line{{"Profile saved (Main.ini)", Silver}}));
 }
 
+TEST(Shutdown, ClosingAHiddenWindowStillEndsTheProgram) {
+    BotHarness h;
+    h.dir.write("settings.ini", "[Options]\r\nStartStatus=2\r\nGetNews=False\r\nLogging=True\r\n");
+    h.bot.setHotKeyProbe([](uint8_t) { return false; });
+    h.bot.Load();
+    ASSERT_EQ(h.desktop.state, WindowState::Hidden);
+    h.bot.windowClosed();  // SIGTERM closes the window like its button
+    EXPECT_EQ(h.desktop.ended, 1);
+    EXPECT_NE(h.log().find("Quarvel Program Quit..."), std::string::npos);
+}
+
 TEST(Shutdown, DisabledLastSeenListIsNotSaved) {
     BotHarness h;
     h.bot.settings().LastSeenEnabled = false;

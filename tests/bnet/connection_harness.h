@@ -61,6 +61,9 @@ struct ConnectionHarness {
     ConnectionManager connection{
         {bnet, bnls, clock, clock, console, desktop, settings, config, chat, packets, keys, folder}};
     RecordedEvents events;
+    // With deferLookups set, name lookups wait here until the test answers them, as a name service would.
+    bool deferLookups = false;
+    std::vector<std::pair<std::string, std::function<void(Ipv4Address)>>> pendingLookups;
 
     ConnectionHarness() {
         config.username = "QuarvelBot";
@@ -71,10 +74,13 @@ struct ConnectionHarness {
         config.usebnls = true;
         settings.BNLSServer = "bnls.test";
         connection.tcp().setChatEventHandler(&events);
-        connection.setResolver([](const std::string& host) -> std::optional<std::array<uint8_t, 4>> {
-            if (host == "10.0.0.1") return std::array<uint8_t, 4>{10, 0, 0, 1};
-            if (host == "realm.example") return std::array<uint8_t, 4>{192, 0, 2, 7};
-            return std::nullopt;
+        connection.setResolver([this](const std::string& host, std::function<void(Ipv4Address)> done) {
+            if (deferLookups) {
+                pendingLookups.emplace_back(host, std::move(done));
+                return;
+            }
+            if (host == "realm.example") return done(std::array<uint8_t, 4>{192, 0, 2, 7});
+            numericIpv4(host, std::move(done));
         });
     }
 
@@ -82,12 +88,16 @@ struct ConnectionHarness {
     std::vector<std::string> texts() const { return view.texts(); }
     void clearView() { console.clearView(); }
 
-    // Connects directly (without BNLS) and takes the chat socket to Connected.
-    void connectDirect() {
+    // Local hashing with the game files in place, so Connect goes straight to the chat socket.
+    void prepareLocalHashing() {
         config.usebnls = false;
         for (const char* file : {"star/starcraft.exe", "star/storm.dll", "star/battle.snp", "war3/war3.exe",
                                  "war3/Storm.dll", "war3/Game.dll"})
             dir.write(file, "x");
+    }
+    // Connects directly (without BNLS) and takes the chat socket to Connected.
+    void connectDirect() {
+        prepareLocalHashing();
         connection.Connect();
         bnet.injectConnected();
     }

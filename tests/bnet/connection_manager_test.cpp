@@ -124,10 +124,7 @@ TEST(Connect, ProxyWithAnUnknownServerName) {
     h.settings.UseProxy = true;
     h.settings.ProxyPort = 1080;
     h.config.server = "nowhere.invalid";
-    h.config.usebnls = false;
-    h.dir.write("star/starcraft.exe", "x");
-    h.dir.write("star/storm.dll", "x");
-    h.dir.write("star/battle.snp", "x");
+    h.prepareLocalHashing();
     h.connection.Connect();
     EXPECT_EQ(h.bnet.connectCount(), 0);
     EXPECT_EQ(
@@ -135,6 +132,33 @@ TEST(Connect, ProxyWithAnUnknownServerName) {
         (Line{
             {"SOCK: Cannot find an IPv4 address for the server 'nowhere.invalid'; a SOCKS4 proxy needs one.",
              Orange}}));
+    EXPECT_FALSE(h.clock.isEnabled("Timer1"));  // retrying cannot give the name an address
+    h.clock.advance(3600000);
+    EXPECT_EQ(h.bnet.connectCount(), 0);
+}
+
+TEST(Connect, ProxyTargetLookedUpWithoutBlocking) {
+    ConnectionHarness h;
+    h.settings.UseProxy = true;
+    h.settings.Proxy = "proxy.test";
+    h.settings.ProxyPort = 70000;  // does not fit a port
+    h.deferLookups = true;
+    h.prepareLocalHashing();
+    h.connection.Connect();
+    ASSERT_EQ(h.pendingLookups.size(), 1u);
+    EXPECT_EQ(h.pendingLookups[0].first, "10.0.0.1");
+    EXPECT_EQ(h.bnet.connectCount(), 0);
+    EXPECT_EQ(h.texts().back(), "Proxy port invalid or undefined, defaulting to 1080.");
+    h.pendingLookups[0].second(std::array<uint8_t, 4>{10, 0, 0, 1});
+    EXPECT_EQ(h.bnet.port(), 1080);
+    EXPECT_EQ(h.texts().back(), "SOCK: Connecting (proxy.test:1080)...");
+
+    // An answer for an attempt that was given up is dropped.
+    h.connection.Connect();
+    h.connection.DisconnectByCommand();
+    ASSERT_EQ(h.pendingLookups.size(), 2u);
+    h.pendingLookups[1].second(std::nullopt);
+    EXPECT_EQ(h.texts().back(), "BNET: Disconnected. (Command)");
 }
 
 TEST(Reconnect, QuickRetryOnceThenThirtySeconds) {
@@ -241,6 +265,42 @@ TEST(Reconnect, PeerCloseReconnectsAtTheWatchdog) {
     EXPECT_EQ(h.bnet.connectCount(), 2);
 }
 
+TEST(Connect, ANewAttemptForgetsTheOldLogon) {
+    ConnectionHarness h;
+    h.connectDirect();
+    h.chat.ChatReady = true;
+    h.chat.JustLoggedOn = true;
+    h.connection.Connect();
+    EXPECT_FALSE(h.chat.ChatReady);  // queued lines must not reach the next connection before its logon
+    EXPECT_FALSE(h.chat.JustLoggedOn);
+}
+
+TEST(Bnls, AVersionCheckThatCannotBeAnsweredEndsTheAttempt) {
+    ConnectionHarness h;
+    h.connection.Connect();
+    h.bnls.injectConnected();
+    h.bnet.injectConnected();
+    h.bnls.injectClosed();  // idle: nothing waits on it
+    EXPECT_EQ(h.bnet.state(), SocketState::Connected);
+    h.bnet.injectData(bncs(0x50, dword(0) + dword(0x1234) + dword(0) + std::string(8, '\0') +
+                                     nt("ver-IX86-1.mpq") + nt("A=1 B=2 C=3 4 A=A+S B=B-C C=C^A A=A^B")));
+    EXPECT_EQ(h.shown().back(), (Line{{"BNLS: Socket state isn't connected.", Orange}}));
+    EXPECT_EQ(h.bnet.state(), SocketState::Closed);
+    h.clock.advance(20000);  // the watchdog starts over
+    EXPECT_EQ(h.bnls.connectCount(), 2);
+
+    ConnectionHarness waiting;
+    waiting.connection.Connect();
+    waiting.bnls.injectConnected();
+    waiting.bnet.injectConnected();
+    waiting.bnet.injectData(bncs(0x50, dword(0) + dword(0x1234) + dword(0) + std::string(8, '\0') +
+                                           nt("ver-IX86-1.mpq") +
+                                           nt("A=1 B=2 C=3 4 A=A+S B=B-C C=C^A A=A^B")));
+    waiting.bnls.injectClosed();
+    EXPECT_EQ(waiting.shown().back(), (Line{{"BNLS:  Closed", Orange}}));
+    EXPECT_EQ(waiting.bnet.state(), SocketState::Closed);
+}
+
 TEST(Bnls, ClosingWhileOnlineIsSilentAndErrorsRetryAtOnce) {
     ConnectionHarness h;
     h.connection.Connect();
@@ -259,6 +319,15 @@ TEST(Bnls, ClosingWhileOnlineIsSilentAndErrorsRetryAtOnce) {
     EXPECT_EQ(e.clock.intervalOf("Timer1"), 100u);
     e.clock.advance(100);
     EXPECT_EQ(e.bnls.connectCount(), 2);
+    e.bnls.injectError(10061, "Connection is forcefully rejected");
+    EXPECT_EQ(e.clock.intervalOf("Timer1"), 30000u);  // a BNLS server that keeps refusing is not hammered
+
+    ConnectionHarness online;
+    online.connection.Connect();
+    online.bnls.injectConnected();
+    online.bnet.injectConnected();
+    online.bnls.injectError(10053, "Connection is aborted due to timeout or other failure");
+    EXPECT_EQ(online.clock.intervalOf("Timer1"), 20000u);  // the chat connection keeps its watchdog
 }
 
 TEST(Stream, BrokenLengthClosesTheConnection) {

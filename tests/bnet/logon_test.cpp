@@ -274,6 +274,14 @@ TEST(Logon, EmailIsAskedWithoutHoldingUpChat) {
     EXPECT_EQ(h.shown().back(),
               (Line{{"Registering e-mail address (owner@example.org) to the account...", Yellow}}));
 
+    LogonHarness late("PX3W");
+    late.receive(0x54, dword(14));
+    late.bnet.injectClosed();
+    late.bnet.clearSent();
+    late.desktop.pendingInputs[0](std::string("owner@example.org"));  // answered after the connection ended
+    EXPECT_TRUE(late.bnet.sent().empty());
+    EXPECT_NE(late.texts().back(), "Registering e-mail address (owner@example.org) to the account...");
+
     LogonHarness cancelled;
     cancelled.receive(0x59, "");
     EXPECT_EQ(cancelled.shown()[0],

@@ -20,6 +20,8 @@ TEST(Text, NumberConversions) {
     EXPECT_EQ(parseBoolean("0"), false);
     EXPECT_EQ(parseBoolean("-1"), true);
     EXPECT_EQ(parseBoolean("yes"), std::nullopt);
+    EXPECT_EQ(parseBoolean("0.4"), true);  // any number but 0, before rounding
+    EXPECT_EQ(parseBoolean("0.0"), false);
     EXPECT_EQ(parseHex32("CF"), 207);
     EXPECT_EQ(parseHex32("ffffffff"), -1);
     EXPECT_EQ(parseHex32("123456789"), std::nullopt);

@@ -176,6 +176,27 @@ class QtPortsTest : public QObject {
         QCOMPARE(log.events.size(), size_t{3});  // no error after the close
     }
 
+    void aResetByThePeerIsAnErrorNotAClose() {
+        Peer peer;
+        const quint16 port = peer.listen();
+        QtTransport transport;
+        EventLog log;
+        transport.setEvents(log.handlers());
+        transport.connect("127.0.0.1", port);
+        QTRY_COMPARE(log.events, std::vector<std::string>({"connected"}));
+        QVERIFY(peer.accept());
+        // Closing with a zero linger time sends a reset instead of an orderly close.
+        const linger abortive{1, 0};
+        QCOMPARE(setsockopt(static_cast<int>(peer.socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &abortive,
+                            sizeof abortive),
+                 0);
+        peer.socket->write("x");
+        peer.socket->flush();
+        peer.socket->close();
+        QTRY_COMPARE(log.events.back(), std::string("error:10054 Connection is reset by remote side"));
+        QCOMPARE(transport.state(), SocketState::Error);
+    }
+
     void failedConnects_data() {
         QTest::addColumn<QString>("host");
         QTest::addColumn<int>("port");
