@@ -114,14 +114,11 @@ void Bot::mnuSaveAll() {
     // The profile window's own save, as if it were opened unseen: it writes the profile it would show.
     Profiles::Window hidden = profiles_.openWindow();
     profiles_.Save(hidden);
-    const auto call = [](const Duty& d) {
-        if (d) d();
-    };
-    call(savers_.saveUsers);
-    call(savers_.saveShitlistAndTagbans);
-    call(savers_.saveSafelist);
+    run(savers_.saveUsers);
+    run(savers_.saveShitlistAndTagbans);
+    run(savers_.saveSafelist);
     if (settings_.LastSeenEnabled)
-        call(savers_.saveLastSeen);  // a disabled list is empty; saving it would wipe it
+        run(savers_.saveLastSeen);  // a disabled list is empty; saving it would wipe it
 }
 
 void Bot::getNewsFromInet() { news_.getNewsFromInet(); }

@@ -331,10 +331,7 @@ void ConnectionManager::Disconnect() {
 void ConnectionManager::DisconnectByCommand() {
     Timer1_->setEnabled(false);
     d_.console.AddChat("BNET: Disconnected. (Command)", Orange);
-    if (hooks_.dropClan) hooks_.dropClan();
-    Disconnect();
-    if (hooks_.clearViews) hooks_.clearViews();
-    if (hooks_.emptyRoster) hooks_.emptyRoster();
+    connectionLost();
     setTitle("Quarvel  - (Disconnected)");
 }
 

@@ -38,9 +38,12 @@ struct PeriodicDuties {
     std::vector<Duty> loadStoredFiles;
 };
 
+inline void run(const Duty& duty) {
+    if (duty) duty();
+}
+
 inline void runAll(const std::vector<Duty>& duties) {
-    for (const Duty& d : duties)
-        if (d) d();
+    for (const Duty& d : duties) run(d);
 }
 
 }  // namespace quarvel

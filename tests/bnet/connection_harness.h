@@ -10,6 +10,7 @@
 #include "core/colors.h"
 #include "core/console.h"
 #include "core/log_files.h"
+#include "../core/console_harness.h"
 #include "fakes/bytes.h"
 #include "fakes/console_recorder.h"
 #include "fakes/fake_desktop.h"
@@ -43,19 +44,11 @@ inline std::string dword(uint32_t v) {
 
 inline std::string nt(std::string_view s) { return std::string(s) + '\0'; }
 
-struct ConnectionHarness {
-    TempFolder dir;
-    VirtualClock clock;
-    ConsoleRecorder view;
-    FakeDesktop desktop;
+struct ConnectionHarness : ConsoleHarness {
     FakeTransport bnet;
     FakeTransport bnls;
-    BotSettings settings;
     BotConfig config;
     ChatState chat;
-    BotFolder folder{dir.path()};
-    LogFiles logs{folder, clock, settings};
-    Console console{clock, view, logs, settings};
     PacketBuffer packets{bnet, bnls};
     keyhash::KeyHashLibrary keys;
     ConnectionManager connection{
