@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "../core/console_harness.h"
 #include "bnet/chat_events.h"
 #include "bnet/connection_manager.h"
 #include "core/bot_folder.h"
 #include "core/colors.h"
 #include "core/console.h"
 #include "core/log_files.h"
-#include "../core/console_harness.h"
 #include "fakes/bytes.h"
 #include "fakes/console_recorder.h"
 #include "fakes/fake_desktop.h"
