@@ -13,7 +13,7 @@ std::string versionBanner() {
 }
 }  // namespace
 
-Bot::Bot(const BotPorts& ports, std::filesystem::path folder)
+Bot::Bot(const BotPorts& ports, std::filesystem::path folder, std::vector<Module*> extraModules)
     : ports_(ports),
       folder_(std::move(folder)),
       ini_(folder_),
@@ -24,7 +24,9 @@ Bot::Bot(const BotPorts& ports, std::filesystem::path folder)
       news_(ports.http, console_, settings_),
       packets_(ports.bnet, ports.bnls),
       connection_({ports.bnet, ports.bnls, ports.timers, ports.clock, console_, ports.desktop, settings_,
-                   config_, chat_, packets_, keyHash_, folder_}) {
+                   config_, chat_, packets_, keyHash_, folder_}),
+      modules_(console_) {
+    for (Module* m : extraModules) modules_.add(*m);
     InitDefaults(settings_);
     config_ = BotConfig{};
     console_.setFatalErrorHandler([this] { onFatalError(); });
@@ -35,9 +37,6 @@ Bot::Bot(const BotPorts& ports, std::filesystem::path folder)
     timerSIDNuLL_ = ports.timers.createTimer("timerSIDNuLL", [this] { onMinuteTick(); });
     timerSIDNuLL_->setInterval(60000);
     timerSIDNuLL_->setEnabled(true);
-    IdleTimer_ = ports.timers.createTimer("IdleTimer", [this] { onIdleTick(); });
-    IdleTimer_->setInterval(30000);
-    IdleTimer_->setEnabled(true);
     timHide_ = ports.timers.createTimer("timHide", [this] { onHideTick(); });
     timHide_->setInterval(150);
 }
@@ -49,10 +48,12 @@ void Bot::Load() {
                       {" (Beta Version) ", colors::Yellow},
                       {versionBanner(), colors::Silver}});
     console_.AddChat({{"E-mail:  ", colors::Green}, {kContactAddress, colors::Yellow}});
-    if (!folder_.isWritable())
-        console_.AddChat("The bot folder " + folder_.root().string() +
-                             " is not writable: settings, lists and logs cannot be saved.",
-                         colors::Orange);
+    if (!folder_.isWritable()) {
+        const std::string notice = "The bot folder " + folder_.root().string() +
+                                   " is not writable: settings, lists and logs cannot be saved.";
+        console_.AddChat(notice, colors::Orange);
+        ports_.errors << "quarvel: " << notice << std::endl;  // the log cannot hold it
+    }
     settingsFile_.LoadSettings(afterSettingsRead_);
     writeLogHeader("Quarvel Started");
     console_.AddChat(
@@ -84,7 +85,7 @@ void Bot::onMainWindowShown() {
 void Bot::startupTail() {
     StartupDone_ = true;
     profiles_.reloadConfig();
-    runAll(duties_.loadStoredFiles);
+    modules_.load();
     // The decoder is needed by whichever path started the program, so both paths initialise it.
     if (keyHash_.kd_init() == 0)
         console_.AddChat("Error initializing CDKey decoder with the key hashing library", colors::Orange);
@@ -106,19 +107,15 @@ void Bot::writeLogHeader(std::string_view what) {
 void Bot::mnuReloadAll() {
     settingsFile_.LoadSettings(afterSettingsRead_);
     profiles_.reloadConfig();
-    runAll(duties_.loadStoredFiles);
+    modules_.load();
 }
 
-void Bot::mnuSaveAll() {
+void Bot::mnuSaveAll() { saveAll(SaveMode::explicitSave()); }
+
+void Bot::saveAll(const SaveMode& mode) {
     settingsFile_.SaveSettings();
-    // The profile window's own save, as if it were opened unseen: it writes the profile it would show.
-    Profiles::Window hidden = profiles_.openWindow();
-    profiles_.Save(hidden);
-    run(savers_.saveUsers);
-    run(savers_.saveShitlistAndTagbans);
-    run(savers_.saveSafelist);
-    if (settings_.LastSeenEnabled)
-        run(savers_.saveLastSeen);  // a disabled list is empty; saving it would wipe it
+    profiles_.saveCurrent();  // the profile in force, never another one
+    modules_.save(mode);
 }
 
 void Bot::getNewsFromInet() { news_.getNewsFromInet(); }
@@ -127,7 +124,7 @@ void Bot::shutdown() {
     if (shutdownDone_) return;
     shutdownDone_ = true;
     writeLogHeader("Quarvel Program Quit...");
-    mnuSaveAll();
+    saveAll(SaveMode::exitSave());
 }
 
 void Bot::mnuQuit() {
@@ -186,16 +183,11 @@ void Bot::onHideTick() {
         showWindow();
 }
 
-void Bot::onSecondTick() { runAll(duties_.everySecond); }
+void Bot::onSecondTick() { modules_.everySecond(); }
 
 void Bot::onMinuteTick() {
-    QuietSave_ = true;
     (void)packets_.SendBNCSPacket(0x00);  // keep-alive; nothing goes out while disconnected
-    autosave_.advance(settings_, savers_);
-    runAll(duties_.everyMinute);
-    QuietSave_ = false;
+    modules_.everyMinute(settings_.Autosave);
 }
-
-void Bot::onIdleTick() { runAll(duties_.idleCheck); }
 
 }  // namespace quarvel

@@ -4,8 +4,10 @@
 
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bnet/connection_manager.h"
 #include "bnet/packet_buffer.h"
@@ -16,8 +18,9 @@
 #include "core/console.h"
 #include "core/ini_file.h"
 #include "core/log_files.h"
+#include "core/module.h"
+#include "core/module_list.h"
 #include "core/news.h"
-#include "core/periodic_duties.h"
 #include "core/ports/clock.h"
 #include "core/ports/console_sink.h"
 #include "core/ports/desktop.h"
@@ -38,6 +41,8 @@ struct BotPorts {
     Http& http;
     Transport& bnet;  // the chat server socket
     Transport& bnls;  // the logon server socket
+    // Standard error in the program: notices that must be seen even when the console cannot be logged.
+    std::ostream& errors;
 };
 
 class Bot {
@@ -47,7 +52,8 @@ class Bot {
     static constexpr int kVersionRevision = 0;
     static constexpr const char* kContactAddress = "quarvel-bot@quarvel.net";
 
-    Bot(const BotPorts& ports, std::filesystem::path folder);
+    // `extraModules` run after the bot's own, in the order given (tests add recording ones).
+    Bot(const BotPorts& ports, std::filesystem::path folder, std::vector<Module*> extraModules = {});
     ~Bot();
     Bot(const Bot&) = delete;
     Bot& operator=(const Bot&) = delete;
@@ -85,27 +91,20 @@ class Bot {
     // minimises instead of hiding.
     void setHotKeyProbe(std::function<bool(uint8_t key)> probe) { hotKeyDown_ = std::move(probe); }
 
-    [[nodiscard]] BotSettings& settings() { return settings_; }
-    [[nodiscard]] BotConfig& config() { return config_; }
-    [[nodiscard]] Console& console() { return console_; }
-    [[nodiscard]] Profiles& profiles() { return profiles_; }
-    [[nodiscard]] Settings& settingsFile() { return settingsFile_; }
-    [[nodiscard]] PeriodicDuties& duties() { return duties_; }
-    [[nodiscard]] AutosaveSavers& autosaveSavers() { return savers_; }
-    [[nodiscard]] PacketBuffer& packets() { return packets_; }
-    [[nodiscard]] ConnectionManager& connection() { return connection_; }
-    [[nodiscard]] ChatState& chat() { return chat_; }
+    [[nodiscard]] const BotSettings& settings() const { return settings_; }
+    [[nodiscard]] const BotConfig& config() const { return config_; }
+    [[nodiscard]] const ChatState& chat() const { return chat_; }
     [[nodiscard]] const BotFolder& folder() const { return folder_; }
-    [[nodiscard]] bool QuietSave() const { return QuietSave_; }
+    [[nodiscard]] ConnectionManager& connection() { return connection_; }
 
   private:
     void startupTail();
     void writeLogHeader(std::string_view what);
     void onSecondTick();
     void onMinuteTick();
-    void onIdleTick();
     void onHideTick();
     void onFatalError();
+    void saveAll(const SaveMode& mode);
 
     BotPorts ports_;
     BotFolder folder_;
@@ -121,21 +120,18 @@ class Bot {
     keyhash::KeyHashLibrary keyHash_;
     ChatState chat_;
     ConnectionManager connection_;
-    PeriodicDuties duties_;
-    AutosaveSavers savers_;
-    AutosaveCycle autosave_;
+    // Every subsystem, in dependency order; the lifecycle runs over them in this order.
+    ModuleList modules_;
     std::function<bool(uint8_t)> hotKeyDown_;
     std::function<void()> afterSettingsRead_;  // ranks and last-seen follow the settings
 
     bool StartupDone_ = false;
     bool tailPending_ = false;
     bool shutdownDone_ = false;
-    bool QuietSave_ = false;
     bool hotKeyWarned_ = false;
 
     std::unique_ptr<Timer> sectimer_;
     std::unique_ptr<Timer> timerSIDNuLL_;
-    std::unique_ptr<Timer> IdleTimer_;
     std::unique_ptr<Timer> timHide_;
 };
 

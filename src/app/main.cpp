@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
 
 #include "app/bot.h"
 #include "app/qt_clock.h"
@@ -60,7 +61,7 @@ int main(int argc, char** argv) {
     quarvel::QtTransport bnls;
     quarvel::ui::MainWindow window(
         {quarvel::Bot::kVersionMajor, quarvel::Bot::kVersionMinor, quarvel::Bot::kVersionRevision});
-    quarvel::Bot bot(quarvel::BotPorts{clock, timers, window.chatView(), window, http, bnet, bnls},
+    quarvel::Bot bot(quarvel::BotPorts{clock, timers, window.chatView(), window, http, bnet, bnls, std::cerr},
                      std::filesystem::path(QDir(folder).absolutePath().toStdString()));
 
     quarvel::QtHostLookup hostLookup;

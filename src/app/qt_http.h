@@ -2,7 +2,6 @@
 #pragma once
 
 #include <memory>
-#include <vector>
 
 #include "core/ports/http.h"
 
@@ -20,14 +19,11 @@ class QtHttp : public Http {
 
     // ok only for a transfer without error and a 2xx status; timeoutMs bounds the time without any bytes
     // moving.
-    void get(const std::string& url, int timeoutMs, std::function<void(HttpResult)> done) override;
-    void cancel() override;
+    [[nodiscard]] AsyncCall get(const std::string& url, int timeoutMs,
+                                std::function<void(HttpResult)> done) override;
 
   private:
-    void finish(QNetworkReply* reply, const std::function<void(HttpResult)>& done);
-
     std::unique_ptr<QNetworkAccessManager> manager_;
-    std::vector<QNetworkReply*> running_;  // owned by manager_ until finished or cancelled
 };
 
 }  // namespace quarvel

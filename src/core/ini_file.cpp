@@ -59,6 +59,12 @@ std::optional<size_t> IniDocument::findKey(const Range& r, std::string_view key)
 }
 
 std::optional<std::string> IniDocument::get(std::string_view section, std::string_view key) const {
+    auto value = getWhole(section, key);
+    if (value && value->size() > kMaxValue) value->resize(kMaxValue);
+    return value;
+}
+
+std::optional<std::string> IniDocument::getWhole(std::string_view section, std::string_view key) const {
     const auto range = findSection(section);
     if (!range) return std::nullopt;
     const auto at = findKey(*range, key);
@@ -69,7 +75,6 @@ std::optional<std::string> IniDocument::get(std::string_view section, std::strin
         value.back() == value.front()) {
         value = value.substr(1, value.size() - 2);
     }
-    if (value.size() > kMaxValue) value = value.substr(0, kMaxValue);
     return std::string(value);
 }
 

@@ -1,6 +1,7 @@
 // Ini files read and written the way the Windows private-profile functions treat them: sections and keys
 // match without regard to case, values are trimmed, one pair of enclosing quotes is removed, at most 254
-// characters of a value are read, and lines the bot does not know are kept as they stand.
+// characters of a value are used, and lines the bot does not know are kept as they stand. The cut applies
+// only to what the program uses: a save never cuts what it did not change.
 #pragma once
 
 #include <optional>
@@ -17,8 +18,11 @@ class IniDocument {
     static constexpr size_t kMaxValue = 254;
 
     [[nodiscard]] static IniDocument parse(std::string_view bytes);
-    // nullopt when the key is missing; the value otherwise (possibly empty).
+    // nullopt when the key is missing; the value otherwise (possibly empty), cut to kMaxValue as the
+    // program uses it.
     [[nodiscard]] std::optional<std::string> get(std::string_view section, std::string_view key) const;
+    // The same value without the cut: what the line holds.
+    [[nodiscard]] std::optional<std::string> getWhole(std::string_view section, std::string_view key) const;
     // Replaces the key's line, or adds the key at the end of its section, or adds the section at the end.
     void set(std::string_view section, std::string_view key, std::string_view value);
     // CR LF line ends, one after the last line.

@@ -5,7 +5,7 @@
 namespace quarvel {
 
 void News::getNewsFromInet() {
-    http_.cancel();
+    request_.cancel();
     console_.AddChat("Attempting to download news...", colors::White);
     fetch(settings_.NewsServer1, [this](std::string first) {
         if (!first.empty()) {
@@ -23,8 +23,11 @@ void News::fetch(const std::string& server, std::function<void(std::string)> don
         return;
     }
     const std::string url = server + (server.back() == '/' ? "" : "/") + "news.txt";
-    http_.get(url, kTimeoutMs,
-              [done = std::move(done)](HttpResult r) { done(r.ok ? std::move(r.body) : std::string{}); });
+    // The handle is replaced before the answer is handed on, so the second request it may start is kept.
+    request_ = http_.get(url, kTimeoutMs, [this, done = std::move(done)](HttpResult r) {
+        request_.release();
+        done(r.ok ? std::move(r.body) : std::string{});
+    });
 }
 
 void News::show(const std::string& news) {

@@ -3,6 +3,7 @@
 
 #include "core/bot_settings.h"
 #include "core/console.h"
+#include "core/ports/async_call.h"
 #include "core/ports/http.h"
 
 namespace quarvel {
@@ -14,7 +15,7 @@ class News {
     News(Http& http, Console& console, const BotSettings& settings)
         : http_(http), console_(console), settings_(settings) {}
 
-    // Starts the download; the console lines follow as the answers arrive.
+    // Starts the download, dropping one still running; the console lines follow as the answers arrive.
     void getNewsFromInet();
 
   private:
@@ -24,6 +25,7 @@ class News {
     Http& http_;
     Console& console_;
     const BotSettings& settings_;
+    AsyncCall request_;  // the download in flight; gone with this object
 };
 
 }  // namespace quarvel

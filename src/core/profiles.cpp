@@ -21,6 +21,29 @@ bool endsWith(std::string_view text, std::string_view tail) {
     return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
 }
 
+// The text each profile key would be written with, or nothing where the fields leave the key as it is
+// (no product option and no plug option chosen).
+std::vector<std::pair<std::string_view, std::optional<std::string>>> keyTexts(const ProfileFields& f) {
+    std::optional<std::string> product;
+    if (f.product >= 0 && f.product < 7) product = kProductCodes[f.product];
+    std::optional<std::string> plug;
+    if (f.plugYes)
+        plug = "True";
+    else if (f.plugNo)
+        plug = "False";
+    return {{"username", f.username},
+            {"password", f.password},
+            {"cdkey", f.cdkey},
+            {"expkey", f.expkey},
+            {"home", f.home},
+            {"trigger", f.trigger},
+            {"server", f.server},
+            {"product", product},
+            {"plug", plug},
+            {"autoconnect", booleanText(f.autoconnect)},
+            {"usebnls", booleanText(f.usebnls)}};
+}
+
 bool taken(const std::vector<std::string>& items, std::string_view name, std::optional<size_t> except = {}) {
     for (size_t i = 0; i < items.size(); ++i)
         if ((!except || i != *except) && equalsNoCase(items[i], name)) return true;
@@ -72,11 +95,13 @@ std::string Profiles::profilePath(std::string_view name) const {
 
 void Profiles::LoadConfig(std::string_view name) {
     const std::string shown = "profiles\\" + std::string(name);
+    loaded_.reset();
     if (refuseUnsafe(name)) {
         config_.autoconnect = false;
         return;
     }
-    const auto doc = folder_.findNoCase(kFolder, name) ? ini_.load(profilePath(name)) : std::nullopt;
+    const auto found = folder_.findNoCase(kFolder, name);
+    const auto doc = found ? ini_.load(profilePath(name)) : std::nullopt;
     if (!doc) {
         console_.AddChat("<!!Config File Not Found('" + shown + "')!!>", colors::Orange);
         config_.autoconnect = false;
@@ -105,9 +130,11 @@ void Profiles::LoadConfig(std::string_view name) {
     config_.BNLSPassword.clear();
     config_.home = std::string(trim(config_.home));
 
+    bool valid = true;
     const auto invalid = [&](const std::string& message) {
         console_.AddChat(message, colors::Orange);
         config_.autoconnect = false;
+        valid = false;
     };
     if (config_.cdkey.empty()) invalid("<;No CD-KEY in Config File!;>");
     if (config_.username.empty()) invalid("<;No Username in Config File!;>");
@@ -115,6 +142,7 @@ void Profiles::LoadConfig(std::string_view name) {
     if (config_.server.empty()) invalid("<;No Server in Config File!;>");
     if (!isKnownProduct(config_.product))
         invalid("<;Invalid Product in Config File! - '" + config_.product + "' ;>");
+    loaded_ = Loaded{*found, fieldsFromConfig(), valid};
 
     console_.AddChat("Config file loaded (" + shown + ")", colors::Silver);
 }
@@ -142,7 +170,13 @@ std::vector<std::string> Profiles::listProfiles() const {
 }
 
 void Profiles::fillFields(Window& w) const {
-    ProfileFields& f = w.fields;
+    const std::string fontSize = w.fields.fontSize;
+    w.fields = fieldsFromConfig();
+    w.fields.fontSize = fontSize;
+}
+
+ProfileFields Profiles::fieldsFromConfig() const {
+    ProfileFields f;
     f.username = config_.username;
     f.password = config_.password;
     f.cdkey = config_.cdkey;
@@ -156,6 +190,7 @@ void Profiles::fillFields(Window& w) const {
     f.plugNo = !config_.plug;
     f.autoconnect = config_.autoconnect;
     f.usebnls = config_.usebnls;
+    return f;
 }
 
 Profiles::Window Profiles::openWindow() {
@@ -206,36 +241,61 @@ void Profiles::Save(const Window& w) {
     std::string name = w.CurrentProfile;
     if (!endsWith(name, ".ini")) name += ".ini";
     if (refuseUnsafe(name)) return;
-    const std::string file = profilePath(name);
-    auto doc = ini_.loadForUpdate(file);
-    if (!doc) {
-        fail(75, "Path/File access error");
-        return;
-    }
-    doc->set(kSection, "username", f.username);
-    doc->set(kSection, "password", f.password);
-    doc->set(kSection, "cdkey", f.cdkey);
-    doc->set(kSection, "expkey", f.expkey);
-    doc->set(kSection, "home", f.home);
-    doc->set(kSection, "trigger", f.trigger);
-    doc->set(kSection, "server", f.server);
+    const bool written = writeProfile(name, f, baselineFor(name));
     config_.home = f.home;
     config_.trigger = f.trigger;
-    doc->set(kSection, "product", f.product >= 0 && f.product < 7 ? kProductCodes[f.product] : "RATS");
-    if (f.plugYes)
-        doc->set(kSection, "plug", "True");
-    else if (f.plugNo)
-        doc->set(kSection, "plug", "False");
     config_.plug = f.plugYes;
-    doc->set(kSection, "autoconnect", booleanText(f.autoconnect));
     config_.autoconnect = f.autoconnect;
     config_.usebnls = f.usebnls;
-    doc->set(kSection, "usebnls", booleanText(f.usebnls));
-    if (!ini_.save(file, *doc)) {
+    if (!written) {
         fail(75, "Path/File access error");
         return;
     }
     console_.AddChat("Profile saved (" + w.CurrentProfile + ")", colors::Silver);
+}
+
+const ProfileFields* Profiles::baselineFor(std::string_view name) const {
+    return loaded_ && equalsNoCase(loaded_->name, name) ? &loaded_->fields : nullptr;
+}
+
+bool Profiles::writeProfile(const std::string& name, const ProfileFields& fields,
+                            const ProfileFields* baseline) const {
+    const std::string file = profilePath(name);
+    auto doc = ini_.loadForUpdate(file);
+    if (!doc) return false;
+    const auto before = baseline ? keyTexts(*baseline) : decltype(keyTexts(fields)){};
+    const auto now = keyTexts(fields);
+    bool changed = !baseline;
+    for (size_t i = 0; i < now.size(); ++i) {
+        const auto& [key, text] = now[i];
+        // A key nothing in this run changed keeps its line exactly as the owner wrote it: however long,
+        // whatever its form, even a value the bot could not use.
+        if (baseline && text == before[i].second) continue;
+        if (text) {
+            doc->set(kSection, key, *text);
+            changed = true;
+        } else if (!baseline && key == "product") {
+            doc->set(kSection, key, kProductCodes[0]);  // a new profile without a chosen product
+            changed = true;
+        }
+    }
+    return !changed || ini_.save(file, *doc);
+}
+
+void Profiles::reportSaveError(std::string_view name) const {
+    console_.AddChat(",; Error Saving Profile(" + std::string(name) + ") #75 - Path/File access error",
+                     colors::White);
+}
+
+void Profiles::saveCurrent() {
+    // A profile that failed its checks is left for the owner to mend; rewriting it would only spread the
+    // defaults that replaced what could not be read.
+    if (!loaded_ || !loaded_->valid) return;
+    if (!writeProfile(loaded_->name, fieldsFromConfig(), &loaded_->fields)) {
+        reportSaveError(loaded_->name);
+        return;
+    }
+    console_.AddChat("Profile saved (" + loaded_->name + ")", colors::Silver);
 }
 
 void Profiles::select(Window& w, int index) {

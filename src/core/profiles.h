@@ -52,6 +52,10 @@ class Profiles {
 
     void LoadConfig(std::string_view name);
     void reloadConfig();
+    // The automatic saves (exit, "&Save", the autosave cycle) of the profile in force: only the keys changed
+    // in this run are written, every other line stays exactly as it was read. Nothing is written when no
+    // profile is loaded or the loaded one failed its checks, and no other profile is ever loaded.
+    void saveCurrent();
 
     // The profile window's state and buttons.
     struct Window {
@@ -79,7 +83,22 @@ class Profiles {
     [[nodiscard]] std::vector<std::string> listProfiles() const;
 
   private:
+    // The profile in force as it was loaded: the baseline that tells a key changed in this run from one
+    // that was not.
+    struct Loaded {
+        std::string name;
+        ProfileFields fields;
+        bool valid = false;
+    };
+
     [[nodiscard]] bool refuseUnsafe(std::string_view name) const;
+    [[nodiscard]] ProfileFields fieldsFromConfig() const;
+    // Writes the keys whose value differs from `baseline` (all of them without one). False when the file
+    // could not be read or written.
+    [[nodiscard]] bool writeProfile(const std::string& name, const ProfileFields& fields,
+                                    const ProfileFields* baseline) const;
+    [[nodiscard]] const ProfileFields* baselineFor(std::string_view name) const;
+    void reportSaveError(std::string_view name) const;
 
     BotConfig& config_;
     BotSettings& s_;
@@ -87,6 +106,7 @@ class Profiles {
     const IniFiles& ini_;
     Console& console_;
     Settings& settingsFile_;
+    std::optional<Loaded> loaded_;
 };
 
 }  // namespace quarvel

@@ -134,8 +134,14 @@ void readSettings(const IniDocument& doc, BotSettings& settings) {
 }
 
 void writeSettings(IniDocument& doc, const BotSettings& settings) {
-    for (const Key& k : kKeys)
-        if (k.written) doc.set(k.section, k.key, valueText(k, settings));
+    for (const Key& k : kKeys) {
+        if (!k.written) continue;
+        const std::string text = valueText(k, settings);
+        // A value longer than the reader uses, which the bot still holds as read, stays whole in the file.
+        const auto whole = doc.getWhole(k.section, k.key);
+        if (whole && whole->size() > IniDocument::kMaxValue && doc.get(k.section, k.key) == text) continue;
+        doc.set(k.section, k.key, text);
+    }
 }
 
 std::vector<std::pair<std::string_view, std::string_view>> writtenSettingsKeys() {

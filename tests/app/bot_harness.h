@@ -1,6 +1,8 @@
 // A whole Bot on fakes in a temporary folder, with the virtual clock at 2026-12-11 14:03:22.045.
 #pragma once
 
+#include <sstream>
+
 #include "app/bot.h"
 #include "fakes/console_recorder.h"
 #include "fakes/fake_desktop.h"
@@ -18,7 +20,13 @@ struct BotHarness {
     FakeHttp http;
     FakeTransport bnet;
     FakeTransport bnls;
-    Bot bot{BotPorts{clock, clock, view, desktop, http, bnet, bnls}, dir.path()};
+    std::ostringstream errors;
+    Bot bot;
+
+    // `extra`: modules the test adds after the bot's own.
+    explicit BotHarness(std::vector<Module*> extra = {})
+        : bot(BotPorts{clock, clock, view, desktop, http, bnet, bnls, errors}, dir.path(), std::move(extra)) {
+    }
 
     std::vector<Line> shown() const { return view.linesWithoutStamps(); }
     std::string log() const { return dir.read("logs/12-11-26.log").value_or(""); }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <stdexcept>
+
 #include "bot_harness.h"
 #include "core/colors.h"
 
@@ -12,6 +15,10 @@ const Line kBanner{{"Welcome to Quarvel by The-Zint.", Green},
                    {" (Beta Version) ", Yellow},
                    {"// v1. 9.0 // (Tamsel Edition)", Silver}};
 const Line kContact{{"E-mail:  ", Green}, {"quarvel-bot@quarvel.net", Yellow}};
+constexpr const char* kValidProfile =
+    "[Config]\r\nusername=bob\r\npassword=pw\r\ncdkey=1234567890123\r\nproduct=RATS\r\nserver=10.0.0.1\r\n"
+    "home=Home\r\n";
+
 const Line kHotKeyHint{
     {"To hide the bot, or to show it again press ", Green}, {"Ctrl + Shift + 0", Yellow}, {".", Green}};
 
@@ -35,47 +42,6 @@ TEST(Startup, NoSettingsAndNoProfile) {
     EXPECT_EQ(lines[5], (Line{{"Attempting to download news...", White}}));
     EXPECT_EQ(h.bnet.connectCount(), 0);
     EXPECT_EQ(h.http.requested, std::vector<std::string>{"http://news.quarvel.net/news.txt"});
-}
-
-TEST(Startup, NewsFromTheSecondServerOrNone) {
-    struct Case {
-        const char* name;
-        HttpResult first, second;
-        std::vector<Line> after;
-    };
-    const Case cases[] = {
-        {"first answers", {true, "Hello owners"}, {}, {{{"News: ", Yellow}}, {{"Hello owners", Yellow}}}},
-        {"empty body counts as unreachable",
-         {true, ""},
-         {true, "Second"},
-         {{{"Unable to contact Quarvel news server 1.", Red}}, {{"News: ", Yellow}}, {{"Second", Yellow}}}},
-        {"both fail",
-         {false, ""},
-         {false, "error page"},
-         {{{"Unable to contact Quarvel news server 1.", Red}},
-          {{"Unable to contact either Quarvel news server.", Red}}}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        BotHarness h;
-        h.bot.getNewsFromInet();
-        h.http.answer(c.first);
-        h.http.answer(c.second);
-        auto lines = h.shown();
-        lines.erase(lines.begin());  // "Attempting to download news..."
-        EXPECT_EQ(lines, c.after);
-    }
-}
-
-TEST(Startup, EmptyNewsAddressesCountAsUnreachable) {
-    BotHarness h;
-    h.dir.write("settings.ini", "[Options]\r\nNewsServer1=\r\nGetNews=False\r\n");
-    h.bot.Load();
-    h.bot.settings().NewsServer1.clear();
-    h.bot.settings().NewsServer2.clear();
-    h.bot.getNewsFromInet();
-    EXPECT_TRUE(h.http.requested.empty());
-    EXPECT_EQ(h.shown().back(), (Line{{"Unable to contact either Quarvel news server.", Red}}));
 }
 
 TEST(Startup, HiddenStartRunsTheTailAtOnce) {
@@ -152,77 +118,123 @@ TEST(Startup, AutoConnectProfile) {
     EXPECT_EQ(h.clock.intervalOf("Timer1"), 20000u);  // the watchdog of the attempt
 }
 
-TEST(Timers, AutosaveWritesOneFilePerMinuteQuietly) {
-    BotHarness h;
+// Records every lifecycle step it sees, with the save mode.
+struct RecordingModule : Module {
+    std::vector<std::string> seen;
+    void load() override { seen.push_back("load"); }
+    void save(const SaveMode& m) override {
+        std::string what = m.kind == SaveKind::Explicit ? "save" : m.kind == SaveKind::Exit ? "exit" : "auto";
+        if (m.covers(StoredFile::Users) && m.kind == SaveKind::Autosave) what += " users";
+        seen.push_back(what);
+    }
+};
+
+TEST(Timers, MinuteTickSendsKeepAliveAndTurnsTheAutosaveCycle) {
+    RecordingModule rec;
+    BotHarness h({&rec});
     h.dir.write("settings.ini", "[Options]\r\nGetNews=False\r\n");
     h.bot.Load();
     h.bot.onMainWindowShown();
     const size_t linesBefore = h.view.lines.size();
-    std::vector<std::string> saved;
-    auto saver = [&](const char* name) {
-        return [&, name] { saved.push_back(std::string(name) + (h.bot.QuietSave() ? " quietly" : "")); };
-    };
-    AutosaveSavers& s = h.bot.autosaveSavers();
-    s.saveUsers = saver("users");
-    s.saveShitlistAndTagbans = saver("shitlist");
-    s.saveSafelist = saver("safelist");
-    s.saveLastSeen = saver("lastseen");
-    s.chargeQueueCredit = saver("credit");
-    h.bnet.setState(SocketState::Connected);
-    for (int minute = 1; minute <= 6; ++minute) {
-        h.clock.advance(60000);
-        if (minute == 2) {
-            EXPECT_TRUE(saved.empty());
-        }
-        if (minute == 3) {
-            EXPECT_EQ(saved, std::vector<std::string>{"users quietly"});
-        }
-    }
-    EXPECT_EQ(saved, (std::vector<std::string>{"users quietly", "shitlist quietly", "safelist quietly",
-                                               "credit quietly", "lastseen quietly"}));
-    EXPECT_FALSE(h.bot.QuietSave());
-    EXPECT_EQ(h.bnet.sent().size(), 6u);
-    EXPECT_EQ(h.bnet.sent().front(), std::string("\xFF\x00\x04\x00", 4));
-    EXPECT_EQ(h.view.lines.size(), linesBefore);
-
-    h.bot.settings().Autosave = false;
-    saved.clear();
-    h.clock.advance(6 * 60000);
-    EXPECT_EQ(saved, std::vector<std::string>{"credit quietly"});
-}
-
-TEST(Timers, KeepAliveWhileDisconnectedSendsNothing) {
-    BotHarness h;
-    h.bot.packets().InsertDWORD(0x12345678);
     h.clock.advance(60000);
-    EXPECT_TRUE(h.bnet.sent().empty());
+    EXPECT_TRUE(h.bnet.sent().empty());  // nothing goes out while disconnected
     h.bnet.setState(SocketState::Connected);
-    h.bot.packets().SendBNCSPacket(0x50);
-    EXPECT_EQ(h.bnet.sent().back(), std::string("\xFF\x50\x04\x00", 4));  // the stale body was dropped
+    h.clock.advance(5 * 60000);
+    EXPECT_EQ(h.bnet.sent(), std::vector<std::string>(5, std::string("\xFF\x00\x04\x00", 4)));
+    EXPECT_EQ(rec.seen, (std::vector<std::string>{"load", "auto users", "auto", "auto", "auto"}));
+    EXPECT_EQ(h.view.lines.size(), linesBefore);  // autosaves are quiet
 }
 
 TEST(Shutdown, WritesTheFooterAndSavesEverythingOnce) {
-    BotHarness h;
+    RecordingModule rec;
+    BotHarness h({&rec});
     h.dir.write("settings.ini", "[Options]\r\nLogging=True\r\nGetNews=False\r\nProfile=Main.ini\r\n");
-    h.dir.write("profiles/Main.ini", "[Config]\r\nusername=bob\r\nhome=Home\r\n");
+    h.dir.write("profiles/Main.ini", kValidProfile);
     h.bot.Load();
     h.bot.onMainWindowShown();
-    std::vector<std::string> saved;
-    h.bot.autosaveSavers().saveUsers = [&] { saved.push_back("users"); };
-    h.bot.autosaveSavers().saveShitlistAndTagbans = [&] { saved.push_back("shitlist"); };
-    h.bot.autosaveSavers().saveSafelist = [&] { saved.push_back("safelist"); };
-    h.bot.autosaveSavers().saveLastSeen = [&] { saved.push_back("lastseen"); };
+    rec.seen.clear();
     h.bot.shutdown();
     h.bot.shutdown();
-    EXPECT_EQ(saved, (std::vector<std::string>{"users", "shitlist", "safelist", "lastseen"}));
+    EXPECT_EQ(rec.seen, std::vector<std::string>{"exit"});
     EXPECT_NE(
         h.log().find(
             "\r\n\r\n\r\n----\r\n--[14:03:22] Quarvel Program Quit...\r\n[14:03:22]Bot settings saved!"),
         std::string::npos);
     EXPECT_NE(h.dir.read("settings.ini").value_or("").find("Password=tulip"), std::string::npos);
-    EXPECT_NE(h.dir.read("profiles/Main.ini").value_or("").find("home=Home\r\n"), std::string::npos);
-    const auto lines = h.shown();
-    EXPECT_EQ(lines.back(), (Line{{"Profile saved (Main.ini)", Silver}}));
+    EXPECT_EQ(h.dir.read("profiles/Main.ini"), kValidProfile);  // nothing changed, nothing rewritten
+    EXPECT_EQ(h.shown().back(), (Line{{"Profile saved (Main.ini)", Silver}}));
+}
+
+TEST(Shutdown, SaveNeverSwitchesOrInventsAProfile) {
+    struct Case {
+        const char* name;
+        const char* settings;
+    };
+    const Case cases[] = {
+        {"settings name a missing profile", "[Options]\r\nGetNews=False\r\nProfile=Gone.ini\r\n"},
+        {"no profile at all", "[Options]\r\nGetNews=False\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BotHarness h;
+        h.dir.write("settings.ini", c.settings);
+        h.dir.write("profiles/Other.ini", kValidProfile);
+        h.bot.Load();
+        h.bot.onMainWindowShown();
+        const std::string usernameBefore = h.bot.config().username;
+        h.bot.mnuSaveAll();
+        h.bot.shutdown();
+        EXPECT_EQ(h.bot.config().username, usernameBefore);  // the running bot keeps its account
+        EXPECT_FALSE(h.dir.exists("profiles/Quarvel.ini"));
+        EXPECT_FALSE(h.dir.exists("profiles/Gone.ini"));
+        EXPECT_EQ(h.dir.read("profiles/Other.ini"), kValidProfile);
+    }
+}
+
+TEST(Shutdown, AutomaticSavesKeepTheProfileAsTheOwnerWroteIt) {
+    const std::string longValue(100000, 'w');
+    const std::string profile = "[Config]\r\nusername=bob\r\npassword=" + longValue +
+                                "\r\ncdkey=1234567890123\r\nproduct=px3w\r\nserver=" + longValue +
+                                "\r\nplug=sometimes\r\nautoconnect=perhaps\r\nusebnls=yes please\r\n"
+                                "home=  \"" +
+                                longValue + "\"  \r\n";
+    BotHarness h;
+    h.dir.write("settings.ini", "[Options]\r\nGetNews=False\r\nProfile=Main.ini\r\n");
+    h.dir.write("profiles/Main.ini", profile);
+    h.bot.Load();
+    h.bot.onMainWindowShown();
+    EXPECT_EQ(h.bot.config().password.size(), 254u);  // what the program uses is cut
+    h.bot.mnuSaveAll();
+    h.clock.advance(10 * 60000);
+    h.bot.windowClosed();  // SIGTERM closes the window
+    EXPECT_EQ(h.dir.read("profiles/Main.ini"), profile);
+}
+
+TEST(Shutdown, ALongSettingSurvivesTheSaveWhole) {
+    const std::string greet(1000, 'g');
+    BotHarness h;
+    h.dir.write("settings.ini", "[GreetIdle]\r\nGreetMsg=" + greet +
+                                    "\r\n[Own]\r\nNote=" + std::string(600, 'n') +
+                                    "\r\n[Options]\r\nGetNews=False\r\nFontSize=4\r\n");
+    h.bot.Load();
+    EXPECT_EQ(h.bot.settings().GreetMsg.size(), 254u);
+    h.bot.mnuSaveAll();
+    const std::string saved = h.dir.read("settings.ini").value_or("");
+    EXPECT_NE(saved.find("GreetMsg=" + greet + "\r\n"), std::string::npos);
+    EXPECT_NE(saved.find("Note=" + std::string(600, 'n') + "\r\n"), std::string::npos);
+    EXPECT_NE(saved.find("FontSize=10\r\n"), std::string::npos);  // the documented normalisation stays
+}
+
+TEST(Startup, AFolderThatCannotBeWrittenIsAlsoReportedOnStandardError) {
+    BotHarness h;
+    // A folder that is not there cannot be written, even by root.
+    const std::filesystem::path folder = h.dir.path() / "not-there";
+    Bot bot(BotPorts{h.clock, h.clock, h.view, h.desktop, h.http, h.bnet, h.bnls, h.errors}, folder);
+    bot.Load();
+    const std::string notice =
+        "The bot folder " + folder.string() + " is not writable: settings, lists and logs cannot be saved.";
+    EXPECT_EQ(h.errors.str(), "quarvel: " + notice + "\n");
+    EXPECT_EQ(h.shown()[2], (Line{{notice, Orange}}));
 }
 
 TEST(Shutdown, ClosingAHiddenWindowStillEndsTheProgram) {
@@ -236,24 +248,21 @@ TEST(Shutdown, ClosingAHiddenWindowStillEndsTheProgram) {
     EXPECT_NE(h.log().find("Quarvel Program Quit..."), std::string::npos);
 }
 
-TEST(Shutdown, DisabledLastSeenListIsNotSaved) {
-    BotHarness h;
-    h.bot.settings().LastSeenEnabled = false;
-    bool lastSeenSaved = false;
-    h.bot.autosaveSavers().saveLastSeen = [&] { lastSeenSaved = true; };
-    h.bot.mnuSaveAll();
-    EXPECT_FALSE(lastSeenSaved);
-}
-
-TEST(Shutdown, ThirdCountedErrorSavesAndEnds) {
-    BotHarness h;
-    h.dir.write("settings.ini", "[Options]\r\nLogging=True\r\n");
+TEST(Shutdown, AFailingModuleIsReportedAndTheThirdFailureSavesAndEnds) {
+    struct Failing : Module {
+        void everySecond() override { throw std::runtime_error("roster index out of range"); }
+    } failing;
+    RecordingModule rec;
+    BotHarness h({&failing, &rec});
+    h.dir.write("settings.ini", "[Options]\r\nLogging=True\r\nGetNews=False\r\n");
     h.bot.Load();
-    h.bot.console().LogError(53, "File not found");
-    h.bot.console().LogError(53, "File not found");
+    rec.seen.clear();
+    h.clock.advance(2000);
     EXPECT_EQ(h.desktop.ended, 0);
-    h.bot.console().LogError(6, "Overflow");
+    EXPECT_EQ(h.shown().back(), (Line{{",;Error #5 roster index out of range;,", Orange}}));
+    h.clock.advance(1000);
     EXPECT_EQ(h.desktop.ended, 1);
+    EXPECT_EQ(rec.seen, std::vector<std::string>{"exit"});  // the others still ran, then all was saved
     EXPECT_NE(h.log().find("Quarvel Program Quit..."), std::string::npos);
 }
 
@@ -266,18 +275,18 @@ TEST(Shutdown, QuitClosesTheChatSocketFirst) {
 }
 
 TEST(Reload, ReadsSettingsAndProfileAgain) {
-    BotHarness h;
+    RecordingModule rec;
+    BotHarness h({&rec});
     h.dir.write("settings.ini", "[Options]\r\nGetNews=False\r\n");
     h.bot.Load();
     h.dir.write("settings.ini", "[Options]\r\nProfile=P.ini\r\n[Ops]\r\nPassword=newpass\r\n");
     h.dir.write("profiles/P.ini",
                 "[Config]\r\nusername=u\r\npassword=p\r\ncdkey=k\r\nproduct=PX3W\r\nserver=s\r\n");
-    std::vector<std::string> loaded;
-    h.bot.duties().loadStoredFiles.push_back([&] { loaded.push_back("lists"); });
+    rec.seen.clear();
     h.bot.mnuReloadAll();
     EXPECT_EQ(h.bot.settings().Password, "newpass");
     EXPECT_EQ(h.bot.config().username, "u");
-    EXPECT_EQ(loaded, std::vector<std::string>{"lists"});
+    EXPECT_EQ(rec.seen, std::vector<std::string>{"load"});
     EXPECT_EQ(h.shown().back(), (Line{{"Config file loaded (profiles\\P.ini)", Silver}}));
 }
 

@@ -1,6 +1,7 @@
 // Whole logons over real loopback sockets against the fake chat, BNLS and SOCKS4 servers.
 #include <QTest>
 #include <algorithm>
+#include <iostream>
 #include <memory>
 
 #include "app/bot.h"
@@ -37,7 +38,8 @@ struct LiveBot {
         dir.write("settings.ini",
                   "[Options]\r\nGetNews=False\r\nStartStatus=1\r\nProfile=Test.ini\r\n" + settings);
         dir.write("profiles/Test.ini", "[Config]\r\nserver=127.0.0.1\r\nhome=Quarvel Test\r\n" + profile);
-        bot = std::make_unique<Bot>(BotPorts{clock, timers, view, desktop, http, bnet, bnls}, dir.path());
+        bot = std::make_unique<Bot>(BotPorts{clock, timers, view, desktop, http, bnet, bnls, std::cerr},
+                                    dir.path());
         bot->Load();
     }
     bool hasLine(const std::string& text) const {
@@ -68,7 +70,8 @@ BncsScenario starcraftScenario(const TempFolder& dir) {
     s.accountName = "QuarvelBot";
     s.password = "Sesame";
     s.cdKeys = {"1234567890123"};
-    s.gameFiles = {dir.path() / "star/starcraft.exe", dir.path() / "star/storm.dll", dir.path() / "star/battle.snp"};
+    s.gameFiles = {dir.path() / "star/starcraft.exe", dir.path() / "star/storm.dll",
+                   dir.path() / "star/battle.snp"};
     return s;
 }
 

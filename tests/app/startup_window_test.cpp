@@ -4,6 +4,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <iostream>
 
 #include "app/bot.h"
 #include "app/qt_clock.h"
@@ -63,8 +64,9 @@ class StartupWindowTest : public QObject {
         quarvel::QtTransport bnet;
         quarvel::QtTransport bnls;
         quarvel::ui::MainWindow window({1, 9, 0});
-        quarvel::Bot bot(quarvel::BotPorts{clock, timers, window.chatView(), window, http, bnet, bnls},
-                         dir.path());
+        quarvel::Bot bot(
+            quarvel::BotPorts{clock, timers, window.chatView(), window, http, bnet, bnls, std::cerr},
+            dir.path());
         quarvel::ui::MainWindowActions actions;
         actions.shown = [&] { bot.onMainWindowShown(); };
         window.setActions(actions);

@@ -214,3 +214,62 @@ TEST(ProfileWindow, JunkProfileLoadsAndKeepsUnknownKeys) {
 
 }  // namespace
 }  // namespace quarvel::test
+
+namespace quarvel::test {
+namespace {
+
+TEST(ProfileSaves, OnlyTheKeyChangedInTheWindowDiffers) {
+    ProfileHarness h;
+    const std::string longPassword(300, 'p');
+    const std::string original = "[Config]\r\nusername=bob\r\npassword=" + longPassword +
+                                 "\r\ncdkey=1234567890123\r\nproduct=RATS\r\nserver=10.0.0.1\r\n"
+                                 "plug=1\r\nautoconnect=maybe\r\nhome=  Op Home  \r\n; the owner's note\r\n";
+    h.dir.write("profiles/A.ini", original);
+    h.settings.Profile = "A.ini";
+    h.profiles.reloadConfig();
+    auto w = h.profiles.openWindow();
+    w.fields.home = "Elsewhere";
+    h.profiles.saveAndUse(w);
+    std::string expected = original;
+    expected.replace(expected.find("home=  Op Home  "), 16, "home=Elsewhere");
+    EXPECT_EQ(h.dir.read("profiles/A.ini"), expected);
+    h.profiles.saveCurrent();  // the automatic save after it changes nothing more
+    EXPECT_EQ(h.dir.read("profiles/A.ini"), expected);
+}
+
+TEST(ProfileSaves, AnInvalidProfileIsLeftToTheOwnerButAnExplicitSaveWritesIt) {
+    ProfileHarness h;
+    const std::string original =
+        "[Config]\r\nusername=bob\r\npassword=pw\r\ncdkey=k\r\nproduct=px3w\r\n"
+        "server=s\r\nusebnls=nope\r\n";
+    h.dir.write("profiles/A.ini", original);
+    h.settings.Profile = "A.ini";
+    h.profiles.reloadConfig();
+    h.clearView();
+    h.profiles.saveCurrent();
+    EXPECT_EQ(h.dir.read("profiles/A.ini"), original);
+    EXPECT_TRUE(h.shown().empty());
+
+    auto w = h.profiles.openWindow();
+    w.fields.product = 3;  // the owner picks the game in the window
+    h.profiles.Save(w);
+    std::string expected = original;
+    expected.replace(expected.find("product=px3w"), 12, "product=PX3W");
+    EXPECT_EQ(h.dir.read("profiles/A.ini"), expected);
+}
+
+TEST(ProfileSaves, AConfigChangeInThisRunIsWrittenByTheAutomaticSave) {
+    ProfileHarness h;
+    h.dir.write("profiles/A.ini", kComplete);
+    h.settings.Profile = "A.ini";
+    h.profiles.reloadConfig();
+    h.config.home = "Moved";
+    h.profiles.saveCurrent();
+    std::string expected = kComplete;
+    expected.replace(expected.find("home=  Op Home  "), 16, "home=Moved");
+    EXPECT_EQ(h.dir.read("profiles/A.ini"), expected);
+    EXPECT_EQ(h.shown().back(), (Line{{"Profile saved (A.ini)", Silver}}));
+}
+
+}  // namespace
+}  // namespace quarvel::test

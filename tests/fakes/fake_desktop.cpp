@@ -14,9 +14,21 @@ void FakeDesktop::yesNoBox(const std::string& question, const std::string&,
     pendingQuestions.push_back(std::move(answer));
 }
 
-void FakeHttp::get(const std::string& url, int timeoutMs, std::function<void(HttpResult)> done) {
+AsyncCall FakeHttp::get(const std::string& url, int timeoutMs, std::function<void(HttpResult)> done) {
     requested.push_back(url);
-    pending.push_back(Request{url, timeoutMs, std::move(done)});
+    const int id = ++nextId_;
+    pending.push_back(Request{url, timeoutMs, std::move(done), id});
+    return AsyncCall([weak = std::weak_ptr<FakeHttp*>(self_), id] {
+        const auto self = weak.lock();
+        if (!self) return;
+        auto& p = (*self)->pending;
+        for (auto it = p.begin(); it != p.end(); ++it) {
+            if (it->id != id) continue;
+            p.erase(it);
+            ++(*self)->cancels;
+            return;
+        }
+    });
 }
 
 void FakeHttp::answer(HttpResult result) {

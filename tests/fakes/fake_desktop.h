@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,11 +46,8 @@ class FakeDesktop : public Desktop {
 // Http with canned answers by address; an address without an answer stays pending until answered.
 class FakeHttp : public Http {
   public:
-    void get(const std::string& url, int timeoutMs, std::function<void(HttpResult)> done) override;
-    void cancel() override {
-        pending.clear();
-        ++cancels;
-    }
+    [[nodiscard]] AsyncCall get(const std::string& url, int timeoutMs,
+                                std::function<void(HttpResult)> done) override;
     // Answers the oldest pending request.
     void answer(HttpResult result);
 
@@ -57,10 +55,16 @@ class FakeHttp : public Http {
         std::string url;
         int timeoutMs;
         std::function<void(HttpResult)> done;
+        int id;
     };
     std::vector<Request> pending;
     std::vector<std::string> requested;
     int cancels = 0;
+
+  private:
+    int nextId_ = 0;
+    // Handles may outlive the fake in a test; they then cancel nothing.
+    std::shared_ptr<FakeHttp*> self_ = std::make_shared<FakeHttp*>(this);
 };
 
 }  // namespace quarvel::test

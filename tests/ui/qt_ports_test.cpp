@@ -187,8 +187,8 @@ class QtPortsTest : public QObject {
         QVERIFY(peer.accept());
         // Closing with a zero linger time sends a reset instead of an orderly close.
         const linger abortive{1, 0};
-        QCOMPARE(setsockopt(static_cast<int>(peer.socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &abortive,
-                            sizeof abortive),
+        QCOMPARE(setsockopt(static_cast<int>(peer.socket->socketDescriptor()), SOL_SOCKET, SO_LINGER,
+                            &abortive, sizeof abortive),
                  0);
         peer.socket->write("x");
         peer.socket->flush();
@@ -316,8 +316,8 @@ class QtPortsTest : public QObject {
         const quint16 port = peer.listen();
         QtHttp http;
         std::vector<HttpResult> results;
-        http.get("http://127.0.0.1:" + std::to_string(port) + "/news.txt", 5000,
-                 [&](HttpResult r) { results.push_back(std::move(r)); });
+        const AsyncCall call = http.get("http://127.0.0.1:" + std::to_string(port) + "/news.txt", 5000,
+                                        [&](HttpResult r) { results.push_back(std::move(r)); });
         QTRY_COMPARE(results.size(), size_t{1});
         QCOMPARE(results[0].ok, ok);
         QCOMPARE(QByteArray::fromStdString(results[0].body), body);
@@ -330,21 +330,30 @@ class QtPortsTest : public QObject {
         std::vector<HttpResult> results;
         auto collect = [&](HttpResult r) { results.push_back(std::move(r)); };
 
-        http.get("http://127.0.0.1:" + std::to_string(unusedPort()) + "/", 5000, collect);
+        AsyncCall refused = http.get("http://127.0.0.1:" + std::to_string(unusedPort()) + "/", 5000, collect);
         QTRY_COMPARE(results.size(), size_t{1});
         QVERIFY(!results[0].ok);
 
         HttpPeer silent;  // takes the request, never answers
         const std::string url = "http://127.0.0.1:" + std::to_string(silent.listen()) + "/news.txt";
-        http.get(url, 50, collect);
+        AsyncCall timedOut = http.get(url, 50, collect);
         QTRY_COMPARE(results.size(), size_t{2});
         QVERIFY(!results[1].ok);
 
-        http.get(url, 5000, collect);
-        QTRY_COMPARE(silent.requests, 2);
-        http.cancel();
+        // Cancelling one request leaves the other running: it still times out and answers.
+        AsyncCall cancelled = http.get(url, 5000, collect);
+        AsyncCall other = http.get(url, 100, collect);
+        QTRY_COMPARE(silent.requests, 3);
+        cancelled.cancel();
+        QTRY_COMPARE(results.size(), size_t{3});
+        QVERIFY(!results[2].ok);
         QTest::qWait(50);
-        QCOMPARE(results.size(), size_t{2});
+        QCOMPARE(results.size(), size_t{3});
+        {
+            AsyncCall dropped = http.get(url, 50, collect);  // destroying the handle cancels it
+        }
+        QTest::qWait(150);
+        QCOMPARE(results.size(), size_t{3});
     }
 };
 

@@ -1,8 +1,10 @@
-// Asynchronous HTTP GET. The answer arrives later on the event loop; a time-out or error gives ok == false.
+// Asynchronous downloads (the news text).
 #pragma once
 
 #include <functional>
 #include <string>
+
+#include "core/ports/async_call.h"
 
 namespace quarvel {
 
@@ -14,10 +16,10 @@ struct HttpResult {
 class Http {
   public:
     virtual ~Http() = default;
-    // Starts a GET; `done` is called exactly once, unless cancel() comes first.
-    virtual void get(const std::string& url, int timeoutMs, std::function<void(HttpResult)> done) = 0;
-    // Drops any request still running; its callback is never called.
-    virtual void cancel() = 0;
+    // Starts a GET. `done` runs exactly once, later on the event loop, unless the returned handle is
+    // destroyed or cancelled first; then it never runs. Each request has its own handle.
+    [[nodiscard]] virtual AsyncCall get(const std::string& url, int timeoutMs,
+                                        std::function<void(HttpResult)> done) = 0;
 };
 
 }  // namespace quarvel
