@@ -36,10 +36,11 @@ TEST(Startup, NoSettingsAndNoProfile) {
     h.bot.onMainWindowShown();
     h.bot.onMainWindowShown();  // the tail runs once
     EXPECT_TRUE(h.bot.startupDone());
-    const auto lines = h.shown();
-    ASSERT_EQ(lines.size(), 6u);
-    EXPECT_EQ(lines[4], (Line{{"Error: No profile file specified! (Settings > Profiles)", Orange}}));
-    EXPECT_EQ(lines[5], (Line{{"Attempting to download news...", White}}));
+    EXPECT_TRUE(
+        containsInOrder(h.shown(), {kHotKeyHint,
+                                    {{"Error: No profile file specified! (Settings > Profiles)", Orange}},
+                                    {{"Attempting to download news...", White}}}));
+    EXPECT_EQ(h.shown().size(), 6u);
     EXPECT_EQ(h.bnet.connectCount(), 0);
     EXPECT_EQ(h.http.requested, std::vector<std::string>{"http://news.quarvel.net/news.txt"});
 }
@@ -52,11 +53,10 @@ TEST(Startup, HiddenStartRunsTheTailAtOnce) {
     EXPECT_EQ(h.desktop.splashShown, 0);
     EXPECT_EQ(h.desktop.state, WindowState::Hidden);
     EXPECT_TRUE(h.bot.startupDone());
-    const auto lines = h.shown();
-    ASSERT_EQ(lines.size(), 6u);
-    EXPECT_EQ(lines[3], kHotKeyHint);
-    EXPECT_EQ(lines[4], (Line{{"Window hidden", Magenta}}));
-    EXPECT_EQ(lines[5], (Line{{"Error: No profile file specified! (Settings > Profiles)", Orange}}));
+    EXPECT_TRUE(
+        containsInOrder(h.shown(), {kHotKeyHint,
+                                    {{"Window hidden", Magenta}},
+                                    {{"Error: No profile file specified! (Settings > Profiles)", Orange}}}));
     // Logging is off until the settings say otherwise.
     const std::string expected =
         "[14:03:22]Bot settings loaded!\r\n\r\n\r\n----\r\n--[14:03:22] Quarvel Started\r\n"
@@ -91,9 +91,10 @@ TEST(Startup, WithoutAHotKeyTheWindowIsMinimisedInstead) {
     h.dir.write("settings.ini", "[Options]\r\nStartStatus=2\r\nGetNews=False\r\n");
     h.bot.Load();
     EXPECT_EQ(h.desktop.state, WindowState::Minimised);
-    EXPECT_EQ(h.shown()[4],
-              (Line{{"The hide hot key is unavailable on this desktop; the window is minimised instead.",
-                     Magenta}}));
+    EXPECT_TRUE(containsInOrder(
+        h.shown(),
+        {kHotKeyHint,
+         {{"The hide hot key is unavailable on this desktop; the window is minimised instead.", Magenta}}}));
 }
 
 TEST(Startup, AutoConnectProfile) {
@@ -107,11 +108,8 @@ TEST(Startup, AutoConnectProfile) {
                 "product=RATS\r\nserver=10.0.0.1\r\nautoconnect=True\r\nusebnls=True\r\n");
     h.bot.Load();
     EXPECT_EQ(h.desktop.state, WindowState::Minimised);
-    const auto texts = h.view.texts();
-    const auto at = std::find(texts.begin(), texts.end(), "Config file loaded (profiles\\Main.ini)");
-    ASSERT_NE(at, texts.end());
-    EXPECT_EQ(h.shown()[static_cast<size_t>(at - texts.begin()) + 1],
-              (Line{{"Attempting to connect...", Yellow}}));
+    EXPECT_TRUE(containsInOrder(h.shown(), {{{"Config file loaded (profiles\\Main.ini)", Silver}},
+                                            {{"Attempting to connect...", Yellow}}}));
     EXPECT_EQ(h.bnls.connectCount(), 1);
     EXPECT_EQ(h.bnls.host(), "bnls.quarvel.net");
     EXPECT_TRUE(h.clock.isEnabled("Timer1"));
@@ -234,7 +232,7 @@ TEST(Startup, AFolderThatCannotBeWrittenIsAlsoReportedOnStandardError) {
     const std::string notice =
         "The bot folder " + folder.string() + " is not writable: settings, lists and logs cannot be saved.";
     EXPECT_EQ(h.errors.str(), "quarvel: " + notice + "\n");
-    EXPECT_EQ(h.shown()[2], (Line{{notice, Orange}}));
+    EXPECT_TRUE(containsInOrder(h.shown(), {kContact, {{notice, Orange}}, kHotKeyHint}));
 }
 
 TEST(Shutdown, ClosingAHiddenWindowStillEndsTheProgram) {

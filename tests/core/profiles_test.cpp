@@ -54,7 +54,8 @@ TEST(LoadConfig, ValidationMessagesInOrderAndNoAutoConnect) {
     ProfileHarness none;
     none.dir.write("profiles/np.ini", "[Config]\r\nusername=a\r\npassword=b\r\ncdkey=c\r\n");
     none.profiles.LoadConfig("np.ini");
-    EXPECT_EQ(none.shown()[1], (Line{{"<;Invalid Product in Config File! - '    ' ;>", Orange}}));
+    EXPECT_TRUE(containsInOrder(none.shown(), {{{"<;Invalid Product in Config File! - '    ' ;>", Orange}},
+                                               {{"Config file loaded (profiles\\np.ini)", Silver}}}));
     EXPECT_EQ(none.config.server, "");  // the file's empty value replaces the default
 }
 

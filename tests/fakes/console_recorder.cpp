@@ -1,5 +1,6 @@
 #include "fakes/console_recorder.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "fakes/bytes.h"
@@ -71,5 +72,23 @@ std::string ConsoleRecorder::plain() const {
 }
 
 size_t ConsoleRecorder::size() const { return plain().size(); }
+
+::testing::AssertionResult containsInOrder(const std::vector<Line>& lines,
+                                           const std::vector<Line>& expected) {
+    auto from = lines.begin();
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const auto at = std::find(from, lines.end(), expected[i]);
+        if (at == lines.end()) {
+            auto failure = ::testing::AssertionFailure() << "expected line " << i << " not found";
+            if (from != lines.begin())
+                failure << " after line " << (from - lines.begin() - 1) << " of the view";
+            failure << ":";
+            for (const Seg& seg : expected[i]) failure << " " << ::testing::PrintToString(seg);
+            return failure;
+        }
+        from = at + 1;
+    }
+    return ::testing::AssertionSuccess();
+}
 
 }  // namespace quarvel::test

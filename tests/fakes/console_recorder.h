@@ -1,6 +1,8 @@
 // Records what the console renders, as lines of coloured segments, the way the chat view would show them.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <ostream>
 #include <string>
 #include <vector>
@@ -17,6 +19,10 @@ struct Seg {
 void PrintTo(const Seg& s, std::ostream* os);
 
 using Line = std::vector<Seg>;
+
+// Whether the `expected` lines appear among `lines` in this order, other lines allowed between them. A
+// transcript test checks what was said and in which order, not at which line number.
+::testing::AssertionResult containsInOrder(const std::vector<Line>& lines, const std::vector<Line>& expected);
 
 class ConsoleRecorder : public ConsoleSink {
   public:
