@@ -24,7 +24,7 @@ Bot::Bot(const BotPorts& ports, std::filesystem::path folder)
       news_(ports.http, console_, settings_),
       packets_(ports.bnet, ports.bnls),
       connection_({ports.bnet, ports.bnls, ports.timers, ports.clock, console_, ports.desktop, settings_,
-                   config_, chat_, packets_, keyHash_, folder_}) {
+                   config_, chat_, keyHash_, folder_, ports.hostLookup, noChannel_, noChannel_}) {
     InitDefaults(settings_);
     config_ = BotConfig{};
     console_.setFatalErrorHandler([this] { onFatalError(); });

@@ -21,6 +21,7 @@
 #include "core/ports/clock.h"
 #include "core/ports/console_sink.h"
 #include "core/ports/desktop.h"
+#include "core/ports/host_lookup.h"
 #include "core/ports/http.h"
 #include "core/ports/timers.h"
 #include "core/ports/transport.h"
@@ -38,6 +39,18 @@ struct BotPorts {
     Http& http;
     Transport& bnet;  // the chat server socket
     Transport& bnls;  // the logon server socket
+    HostLookup& hostLookup;
+};
+
+// Until the channel layer exists, chat and session events of the connection go nowhere.
+class NoChannelYet : public ChatEventHandler, public SessionEvents {
+  public:
+    void onChatEvent(const ChatEvent&) override {}
+    void OnEnterChat(uint32_t, const std::string&, const std::string&, const std::string&) override {}
+    void logonStarted(const Product&) override {}
+    void chatEntered() override {}
+    void sessionEnded() override {}
+    bool otherPacket(uint8_t, Packet&) override { return false; }
 };
 
 class Bot {
@@ -120,6 +133,7 @@ class Bot {
     PacketBuffer packets_;
     keyhash::KeyHashLibrary keyHash_;
     ChatState chat_;
+    NoChannelYet noChannel_;
     ConnectionManager connection_;
     PeriodicDuties duties_;
     AutosaveSavers savers_;

@@ -4,6 +4,7 @@
 #include "app/bot.h"
 #include "fakes/console_recorder.h"
 #include "fakes/fake_desktop.h"
+#include "fakes/fake_host_lookup.h"
 #include "fakes/fake_transport.h"
 #include "fakes/temp_folder.h"
 #include "fakes/virtual_clock.h"
@@ -18,7 +19,8 @@ struct BotHarness {
     FakeHttp http;
     FakeTransport bnet;
     FakeTransport bnls;
-    Bot bot{BotPorts{clock, clock, view, desktop, http, bnet, bnls}, dir.path()};
+    FakeHostLookup hostLookup;
+    Bot bot{BotPorts{clock, clock, view, desktop, http, bnet, bnls, hostLookup}, dir.path()};
 
     std::vector<Line> shown() const { return view.linesWithoutStamps(); }
     std::string log() const { return dir.read("logs/12-11-26.log").value_or(""); }

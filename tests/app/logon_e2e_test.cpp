@@ -5,6 +5,7 @@
 
 #include "app/bot.h"
 #include "app/qt_clock.h"
+#include "app/qt_host_lookup.h"
 #include "app/qt_timers.h"
 #include "app/qt_transport.h"
 #include "fakes/console_recorder.h"
@@ -31,13 +32,15 @@ struct LiveBot {
     FakeHttp http;
     QtTransport bnet;
     QtTransport bnls;
+    QtHostLookup hostLookup;
     std::unique_ptr<Bot> bot;
 
     void start(const std::string& settings, const std::string& profile) {
         dir.write("settings.ini",
                   "[Options]\r\nGetNews=False\r\nStartStatus=1\r\nProfile=Test.ini\r\n" + settings);
         dir.write("profiles/Test.ini", "[Config]\r\nserver=127.0.0.1\r\nhome=Quarvel Test\r\n" + profile);
-        bot = std::make_unique<Bot>(BotPorts{clock, timers, view, desktop, http, bnet, bnls}, dir.path());
+        bot = std::make_unique<Bot>(BotPorts{clock, timers, view, desktop, http, bnet, bnls, hostLookup},
+                                    dir.path());
         bot->Load();
     }
     bool hasLine(const std::string& text) const {
@@ -68,7 +71,8 @@ BncsScenario starcraftScenario(const TempFolder& dir) {
     s.accountName = "QuarvelBot";
     s.password = "Sesame";
     s.cdKeys = {"1234567890123"};
-    s.gameFiles = {dir.path() / "star/starcraft.exe", dir.path() / "star/storm.dll", dir.path() / "star/battle.snp"};
+    s.gameFiles = {dir.path() / "star/starcraft.exe", dir.path() / "star/storm.dll",
+                   dir.path() / "star/battle.snp"};
     return s;
 }
 
