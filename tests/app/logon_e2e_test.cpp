@@ -82,6 +82,28 @@ class LogonEndToEndTest : public QObject {
     Q_OBJECT
 
   private slots:
+    // Look-ups answer later on the event loop; cancelling or dropping one handle leaves the others running.
+    void hostLookupsCancelOneAtATime() {
+        QtHostLookup lookup;
+        std::vector<std::string> answers;
+        const auto record = [&answers](const char* name) {
+            return [&answers, name](std::optional<Ipv4Address> a) {
+                answers.push_back(
+                    std::string(name) +
+                    (a ? ":" + std::to_string((*a)[0]) + "." + std::to_string((*a)[3]) : ":none"));
+            };
+        };
+        AsyncCall first = lookup.lookupIpv4("127.0.0.1", record("first"));
+        AsyncCall second = lookup.lookupIpv4("127.0.0.2", record("second"));
+        { AsyncCall dropped = lookup.lookupIpv4("127.0.0.3", record("dropped")); }
+        QVERIFY(answers.empty());
+        first.cancel();
+        QVERIFY(QTest::qWaitFor([&] { return !answers.empty(); }, kWaitMs));
+        QTest::qWait(20);
+        QCOMPARE(answers, std::vector<std::string>{"second:127.2"});
+        second.cancel();  // after its answer: nothing to cancel, nothing breaks
+    }
+
     void starcraftWithLocalHashingCreatesTheAccount() {
         LiveBot live;
         BncsScenario s = starcraftScenario(live.dir);

@@ -348,31 +348,68 @@ TEST(Stream, BrokenLengthClosesTheConnection) {
     EXPECT_EQ(h.sentIds(), std::vector<int>{0x00});
 }
 
-TEST(Stream, RandomBytesNeverCrashOrStall) {
+// Random arrivals, mostly well-framed and often well-formed, checked after every one: the bot is never in
+// chat on a closed socket, holds at most one key handle, buffers less than one packet and never stalls.
+TEST(Stream, RandomBytesKeepTheInvariants) {
     uint32_t seed = 12345;
     auto next = [&seed] {
         seed = seed * 1103515245u + 12345u;
         return static_cast<uint8_t>(seed >> 16);
     };
+    auto randomBytes = [&](int n) {
+        std::string bytes;
+        for (int i = 0; i < n; ++i) bytes += static_cast<char>(next());
+        return bytes;
+    };
+    const auto event = [&] {
+        return dword(next() % 24) + dword(next()) + dword(next()) + std::string(12, '\0') + nt("u") + nt("t");
+    };
     for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE(round);
         ConnectionHarness h;
         h.connectDirect();
         for (int chunk = 0; chunk < 20 && h.bnet.state() == SocketState::Connected; ++chunk) {
             std::string bytes;
-            const int n = next() % 64;
-            // Mostly well-framed packets with random bodies, some pure noise.
-            if (next() % 4) {
-                const uint8_t id = next() % 0x60;
-                std::string body;
-                for (int i = 0; i < n; ++i) body += static_cast<char>(next());
-                bytes = bncs(id == 0x54 || id == 0x53 || id == 0x52 ? 0x0F : id, body);
-            } else {
-                for (int i = 0; i < n; ++i) bytes += static_cast<char>(next());
+            switch (next() % 8) {
+                case 0:
+                    bytes = randomBytes(next() % 64);  // noise
+                    break;
+                case 1:
+                    bytes = bncs(0x0A, nt("QuarvelBot") + nt("RATS") + nt("QuarvelBot"));
+                    break;
+                case 2:
+                    bytes = bncs(0x0F, event());
+                    break;
+                case 3:
+                    bytes = bncs(0x51, dword(next() % 2 ? 0 : 0x200 + next() % 0x20) + nt("owner"));
+                    break;
+                case 4:
+                    bytes = bncs(next() % 2 ? 0x3A : 0x3D, dword(next() % 8) + nt(""));
+                    break;
+                default: {
+                    const uint8_t id = next() % 0x60;
+                    bytes =
+                        bncs(id == 0x54 || id == 0x53 || id == 0x52 ? 0x0F : id, randomBytes(next() % 64));
+                    break;
+                }
             }
             h.bnet.injectData(bytes);
+            ASSERT_TRUE(!h.chat.ChatReady || h.bnet.state() == SocketState::Connected);
+            ASSERT_LE(h.keys.liveHandles(), 1u);
+            ASSERT_LT(h.connection.bufferedChatBytes(), 0x10000u);
+            for (const std::string& sent : h.bnet.sent()) {
+                if (sent.size() == 1) continue;  // the protocol byte
+                ASSERT_GE(sent.size(), 4u);
+                ASSERT_EQ(static_cast<uint8_t>(sent[2]) | static_cast<uint8_t>(sent[3]) << 8, sent.size());
+            }
         }
+        // Whatever the stream held, a new attempt reads the next server's packets from their first byte.
+        h.connection.Connect();
+        h.bnet.injectConnected();
+        h.bnet.clearSent();
+        h.bnet.injectData(bncs(0x00, ""));
+        ASSERT_EQ(h.sentIds(), std::vector<int>{0x00});
     }
-    SUCCEED();
 }
 
 }  // namespace
