@@ -13,7 +13,7 @@ std::string versionBanner() {
 }
 }  // namespace
 
-Bot::Bot(const BotPorts& ports, std::filesystem::path folder, std::vector<Module*> extraModules)
+Bot::Bot(const BotPorts& ports, std::filesystem::path folder, BotOptions options)
     : ports_(ports),
       folder_(std::move(folder)),
       ini_(folder_),
@@ -23,10 +23,12 @@ Bot::Bot(const BotPorts& ports, std::filesystem::path folder, std::vector<Module
       profiles_(config_, settings_, folder_, ini_, console_, settingsFile_),
       news_(ports.http, console_, settings_),
       packets_(ports.bnet, ports.bnls),
+      modules_(console_),
       connection_({ports.bnet, ports.bnls, ports.timers, ports.clock, console_, ports.desktop, settings_,
-                   config_, chat_, packets_, keyHash_, folder_}),
-      modules_(console_) {
-    for (Module* m : extraModules) modules_.add(*m);
+                   config_, chat_, keyHash_, folder_, ports.hostLookup, noChannel_, *this}) {
+    connection_.setPorts(options.bnetPort, options.bnlsPort);
+    modules_.add(connection_);
+    for (Module* m : options.extraModules) modules_.add(*m);
     InitDefaults(settings_);
     config_ = BotConfig{};
     console_.setFatalErrorHandler([this] { onFatalError(); });
@@ -185,9 +187,11 @@ void Bot::onHideTick() {
 
 void Bot::onSecondTick() { modules_.everySecond(); }
 
-void Bot::onMinuteTick() {
-    (void)packets_.SendBNCSPacket(0x00);  // keep-alive; nothing goes out while disconnected
-    modules_.everyMinute(settings_.Autosave);
-}
+void Bot::onMinuteTick() { modules_.everyMinute(settings_.Autosave); }
+
+// The clan module takes these when it lands; until then no logon makes a clan and no clan packet is known.
+void Bot::logonStarted(const Product&) {}
+
+bool Bot::otherPacket(uint8_t, Packet&) { return false; }
 
 }  // namespace quarvel

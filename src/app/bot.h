@@ -24,6 +24,7 @@
 #include "core/ports/clock.h"
 #include "core/ports/console_sink.h"
 #include "core/ports/desktop.h"
+#include "core/ports/host_lookup.h"
 #include "core/ports/http.h"
 #include "core/ports/timers.h"
 #include "core/ports/transport.h"
@@ -41,19 +42,36 @@ struct BotPorts {
     Http& http;
     Transport& bnet;  // the chat server socket
     Transport& bnls;  // the logon server socket
+    HostLookup& hostLookup;
     // Standard error in the program: notices that must be seen even when the console cannot be logged.
     std::ostream& errors;
 };
 
-class Bot {
+// Until the channel layer exists, the chat events of the connection go nowhere.
+class NoChannelYet : public ChatEventHandler {
+  public:
+    void onChatEvent(const ChatEvent&) override {}
+    void OnEnterChat(uint32_t, const std::string&, const std::string&, const std::string&) override {}
+};
+
+// What a test (or another front end) adds to a bot.
+struct BotOptions {
+    // Modules that run after the bot's own, in the order given.
+    std::vector<Module*> extraModules;
+    // The servers' ports; tests point them at loopback servers.
+    uint16_t bnetPort = ConnectionManager::kBnetPort;
+    uint16_t bnlsPort = ConnectionManager::kBnlsPort;
+};
+
+// The Bot relays the connection's session events to its modules.
+class Bot : private SessionEvents {
   public:
     static constexpr int kVersionMajor = 1;
     static constexpr int kVersionMinor = 9;
     static constexpr int kVersionRevision = 0;
     static constexpr const char* kContactAddress = "quarvel-bot@quarvel.net";
 
-    // `extraModules` run after the bot's own, in the order given (tests add recording ones).
-    Bot(const BotPorts& ports, std::filesystem::path folder, std::vector<Module*> extraModules = {});
+    Bot(const BotPorts& ports, std::filesystem::path folder, BotOptions options = {});
     ~Bot();
     Bot(const Bot&) = delete;
     Bot& operator=(const Bot&) = delete;
@@ -95,7 +113,7 @@ class Bot {
     [[nodiscard]] const BotConfig& config() const { return config_; }
     [[nodiscard]] const ChatState& chat() const { return chat_; }
     [[nodiscard]] const BotFolder& folder() const { return folder_; }
-    [[nodiscard]] ConnectionManager& connection() { return connection_; }
+    [[nodiscard]] const ConnectionManager& connection() const { return connection_; }
 
   private:
     void startupTail();
@@ -105,6 +123,12 @@ class Bot {
     void onHideTick();
     void onFatalError();
     void saveAll(const SaveMode& mode);
+
+    // SessionEvents
+    void logonStarted(const Product& product) override;
+    void chatEntered() override { modules_.connected(); }
+    void sessionEnded() override { modules_.disconnected(); }
+    bool otherPacket(uint8_t id, Packet& body) override;
 
     BotPorts ports_;
     BotFolder folder_;
@@ -119,9 +143,10 @@ class Bot {
     PacketBuffer packets_;
     keyhash::KeyHashLibrary keyHash_;
     ChatState chat_;
-    ConnectionManager connection_;
+    NoChannelYet noChannel_;
     // Every subsystem, in dependency order; the lifecycle runs over them in this order.
     ModuleList modules_;
+    ConnectionManager connection_;
     std::function<bool(uint8_t)> hotKeyDown_;
     std::function<void()> afterSettingsRead_;  // ranks and last-seen follow the settings
 

@@ -59,15 +59,12 @@ int main(int argc, char** argv) {
     quarvel::QtHttp http;
     quarvel::QtTransport bnet;
     quarvel::QtTransport bnls;
+    quarvel::QtHostLookup hostLookup;
     quarvel::ui::MainWindow window(
         {quarvel::Bot::kVersionMajor, quarvel::Bot::kVersionMinor, quarvel::Bot::kVersionRevision});
-    quarvel::Bot bot(quarvel::BotPorts{clock, timers, window.chatView(), window, http, bnet, bnls, std::cerr},
-                     std::filesystem::path(QDir(folder).absolutePath().toStdString()));
-
-    quarvel::QtHostLookup hostLookup;
-    bot.connection().setResolver([&hostLookup](const std::string& host, quarvel::QtHostLookup::Done done) {
-        hostLookup.lookup(host, std::move(done));
-    });
+    quarvel::Bot bot(
+        quarvel::BotPorts{clock, timers, window.chatView(), window, http, bnet, bnls, hostLookup, std::cerr},
+        std::filesystem::path(QDir(folder).absolutePath().toStdString()));
 
     quarvel::ui::HotKeyProbe hotKey;
     if (hotKey.available()) bot.setHotKeyProbe([&hotKey](uint8_t key) { return hotKey.hotKeyDown(key); });

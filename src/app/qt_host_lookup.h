@@ -1,21 +1,16 @@
-// Asynchronous IPv4 name lookup on the name service, for the SOCKS4 proxy target.
+// Asynchronous IPv4 look-up on the name service.
 #pragma once
 
 #include <QObject>
-#include <array>
-#include <cstdint>
-#include <functional>
-#include <optional>
-#include <string>
+
+#include "core/ports/host_lookup.h"
 
 namespace quarvel {
 
-class QtHostLookup : public QObject {
+class QtHostLookup : public QObject, public HostLookup {
   public:
-    using Done = std::function<void(std::optional<std::array<uint8_t, 4>>)>;
-    // `done` runs later on the event loop with the first IPv4 address, or nullopt; never after this object is
-    // gone.
-    void lookup(const std::string& host, Done done);
+    // Each look-up answers through a context object of its own, so cancelling one drops only its answer.
+    [[nodiscard]] AsyncCall lookupIpv4(const std::string& host, Done done) override;
 };
 
 }  // namespace quarvel

@@ -9,6 +9,7 @@
 
 #include "bnet/hash_files.h"
 #include "bnet/packet.h"
+#include "bnet/packet_report.h"
 #include "core/colors.h"
 
 namespace quarvel {
@@ -57,25 +58,6 @@ constexpr uint8_t kBnlsAuthorize = 0x0E;
 constexpr uint8_t kBnlsAuthorizeProof = 0x0F;
 constexpr uint8_t kBnlsVersionCheck = 0x1A;
 constexpr uint8_t kAuthCheck = 0x51;
-
-struct ProductByte {
-    std::string_view product;
-    uint32_t value;
-};
-constexpr ProductByte kBuiltInVerBytes[] = {
-    {"RATS", 0xCF}, {"PXES", 0xCF}, {"NB2W", 0x4F}, {"VD2D", 0x0B},
-    {"PX2D", 0x0B}, {"3RAW", 0x15}, {"PX3W", 0x15},
-};
-constexpr ProductByte kBnlsProductIds[] = {
-    {"RATS", 1}, {"PXES", 2}, {"NB2W", 3}, {"VD2D", 4}, {"PX2D", 5}, {"3RAW", 7}, {"PX3W", 8},
-};
-
-std::optional<uint32_t> lookUp(std::span<const ProductByte> table, std::string_view product) {
-    for (const ProductByte& row : table) {
-        if (row.product == product) return row.value;
-    }
-    return std::nullopt;
-}
 
 std::string hexUpper(uint32_t value) {
     char digits[9];
@@ -153,13 +135,9 @@ KeyResult hashKey(keyhash::KeyHashLibrary& keys, std::string_view keyText, const
     return result;
 }
 
-void appendKeyBlock(PacketBuffer& packets, const KeyBlock& block) {
-    packets.InsertDWORD(block.length);
-    packets.InsertDWORD(block.product);
-    packets.InsertDWORD(block.publicValue);
-    packets.InsertDWORD(0);
-    packets.InsertNonNTString(
-        std::string_view(reinterpret_cast<const char*>(block.hash.data()), block.hash.size()));
+void appendKeyBlock(PacketWriter& packet, const KeyBlock& block) {
+    packet.dword(block.length).dword(block.product).dword(block.publicValue).dword(0);
+    packet.bytes(std::string_view(reinterpret_cast<const char*>(block.hash.data()), block.hash.size()));
 }
 
 // The game file's information text, with the buffer grown in steps of 256 bytes up to 1280.
@@ -181,29 +159,30 @@ keyhash::ExeInfo fileInformation(const std::filesystem::path& file) {
 
 }  // namespace
 
-AuthCheck::AuthCheck(LogonState& logon, const BotSettings& settings, const BotConfig& config,
-                     Console& console, PacketBuffer& packets, keyhash::KeyHashLibrary& keys,
-                     const BotFolder& folder, ConnectionControl& control)
-    : logon_(logon),
-      settings_(settings),
-      config_(config),
+AuthCheck::AuthCheck(const LogonAttempt& attempt, LogonState& logon, Console& console, Transport& bnet,
+                     Transport& bnls, keyhash::KeyHashLibrary& keys, const BotFolder& folder,
+                     ConnectionControl& control)
+    : attempt_(attempt),
+      logon_(logon),
       console_(console),
-      packets_(packets),
+      bnet_(bnet),
+      bnls_(bnls),
       keys_(keys),
       folder_(folder),
-      control_(control) {}
+      control_(control),
+      bnlsStream_(kBnlsFrame, [this](std::string_view packet) { onBnlsPacket(packet); }) {}
 
 uint32_t AuthCheck::GetVerByte() {
     uint32_t value = 0;
     std::string_view source;
-    if (settings_.VerByte != 0) {
-        value = static_cast<uint32_t>(settings_.VerByte);
+    if (attempt_.verByte != 0) {
+        value = static_cast<uint32_t>(attempt_.verByte);
         source = text::kVerByteFromConfig;
-    } else if (logon_.BnlsVerByte != 0 && config_.usebnls) {
+    } else if (logon_.BnlsVerByte != 0 && attempt_.useBnls) {
         value = logon_.BnlsVerByte;
         source = text::kVerByteFromBnls;
     } else {
-        value = lookUp(kBuiltInVerBytes, logon_.varProduct).value_or(0);
+        value = attempt_.product->verByte;
         source = text::kVerByteBuiltIn;
     }
     console_.AddChat(std::string(source) + hexUpper(value) + ")", colors::Yellow);
@@ -211,31 +190,27 @@ uint32_t AuthCheck::GetVerByte() {
 }
 
 uint32_t AuthCheck::GetBNLSByte() {
-    if (auto id = lookUp(kBnlsProductIds, logon_.varProduct)) return *id;
+    if (attempt_.product->known()) return attempt_.product->bnlsId;
     console_.AddChat(text::kInvalidBnlsProduct, colors::Orange);
     return 1;
 }
 
 void AuthCheck::startVersionCheck() {
-    if (!config_.usebnls) {
+    if (!attempt_.useBnls) {
         localVersionCheck();
         return;
     }
-    // The archive time is 8 bytes on the wire even when the server's 0x50 was cut short.
     std::string fileTime = logon_.MpqFileTime;
     fileTime.resize(8, '\0');
-    packets_.InsertDWORD(GetBNLSByte());
-    packets_.InsertDWORD(0);  // flags
-    packets_.InsertDWORD(0);  // cookie
-    packets_.InsertNonNTString(fileTime);
-    packets_.InsertNTString(logon_.MpqFileName);
-    packets_.InsertNTString(logon_.ChecksumFormula);
+    PacketWriter request;
+    request.dword(GetBNLSByte()).dword(0).dword(0);  // product, flags, cookie
+    request.bytes(fileTime).ntString(logon_.MpqFileName).ntString(logon_.ChecksumFormula);
     awaitingVersionCheck_ = true;
-    sendBnls(kBnlsVersionCheck);
+    sendBnls(kBnlsVersionCheck, request);
 }
 
 void AuthCheck::localVersionCheck() {
-    const HashFiles files = HashFilePaths(logon_.varProduct, folder_);
+    const HashFiles files = HashFilePaths(attempt_.productCode, folder_);
     if (!files.knownProduct) console_.AddChat(text::kInvalidHashProduct, colors::Red);
 
     const keyhash::MpqArchive archive = keyhash::extractMPQNumber(logon_.MpqFileName);
@@ -262,29 +237,26 @@ void AuthCheck::localVersionCheck() {
 }
 
 void AuthCheck::SendAuthCheck() {
-    const bool twoKeys = hasExpansionKey(logon_.varProduct);
-    // Both keys are hashed before anything is appended, so a failure leaves the shared body untouched.
+    const bool twoKeys = attempt_.product->expansionKey;
     KeyResult productKey =
-        hashKey(keys_, logon_.varCDkey, text::kProductKey, logon_.ClientToken, logon_.ServerToken);
+        hashKey(keys_, attempt_.cdkey, text::kProductKey, logon_.ClientToken, logon_.ServerToken);
     if (!productKey.failure.empty()) return fail(productKey.failure);
     KeyResult expansionKey;
     if (twoKeys) {
         expansionKey =
-            hashKey(keys_, logon_.varCDkey2, text::kExpansionKey, logon_.ClientToken, logon_.ServerToken);
+            hashKey(keys_, attempt_.expkey, text::kExpansionKey, logon_.ClientToken, logon_.ServerToken);
         if (!expansionKey.failure.empty()) return fail(expansionKey.failure);
     }
 
-    packets_.InsertDWORD(logon_.ClientToken);
-    packets_.InsertDWORD(logon_.ExeVersion);
-    packets_.InsertDWORD(logon_.ExeChecksum);
-    packets_.InsertDWORD(twoKeys ? 2 : 1);
-    packets_.InsertDWORD(0);  // spawn
-    appendKeyBlock(packets_, productKey.block);
-    if (twoKeys) appendKeyBlock(packets_, expansionKey.block);
-    packets_.InsertNTString(logon_.ExeInfo);
-    packets_.InsertNTString(std::string(kOwnerPrefix) + config_.username.substr(0, kOwnerNameLength));
+    PacketWriter check;
+    check.dword(logon_.ClientToken).dword(logon_.ExeVersion).dword(logon_.ExeChecksum);
+    check.dword(twoKeys ? 2 : 1).dword(0);  // key count, spawn
+    appendKeyBlock(check, productKey.block);
+    if (twoKeys) appendKeyBlock(check, expansionKey.block);
+    check.ntString(logon_.ExeInfo);
+    check.ntString(std::string(kOwnerPrefix) + attempt_.username.substr(0, kOwnerNameLength));
     // A closed chat socket needs no word here: its own close or error event reports it.
-    if (packets_.SendBNCSPacket(kAuthCheck) == SendResult::TooLong) fail(text::kAuthCheckTooLong);
+    if (sendBNCS(bnet_, kAuthCheck, check) == SendResult::TooLong) fail(text::kAuthCheckTooLong);
 }
 
 void AuthCheck::fail(std::string_view message) {
@@ -292,9 +264,9 @@ void AuthCheck::fail(std::string_view message) {
     control_.Disconnect();
 }
 
-void AuthCheck::sendBnls(uint8_t id) {
+void AuthCheck::sendBnls(uint8_t id, const PacketWriter& body) {
     // Every BNLS body is far below the 16-bit limit (0x1A carries only fields of one BNCS packet).
-    if (packets_.SendBNLSPacket(id) == SendResult::NotConnected) {
+    if (sendBNLS(bnls_, id, body) == SendResult::NotConnected) {
         console_.AddChat(text::kBnlsNotConnected, colors::Orange);
         // Without its version check the logon could only wait until the server gives up on it.
         if (id == kBnlsVersionCheck) {
@@ -304,75 +276,61 @@ void AuthCheck::sendBnls(uint8_t id) {
     }
 }
 
-// WORD total length (header included), BYTE id, body
 void AuthCheck::ParseBNLS(std::string_view arrival) {
-    bnlsBuffer_.append(arrival);
-    if (parsingBnls_) return;  // the running call takes these bytes in turn
-    parsingBnls_ = true;
-    struct Done {
-        AuthCheck& self;
-        ~Done() {
-            self.bnlsBuffer_.erase(0, self.bnlsHead_);
-            self.bnlsHead_ = 0;
-            self.parsingBnls_ = false;
-        }
-    } done{*this};
-
-    while (bnlsBuffer_.size() - bnlsHead_ >= kBnlsHeader) {
-        const std::string_view unread = std::string_view(bnlsBuffer_).substr(bnlsHead_);
-        const std::size_t length = static_cast<uint8_t>(unread[0]) |
-                                   (static_cast<std::size_t>(static_cast<uint8_t>(unread[1])) << 8);
-        if (length < kBnlsHeader) {
-            // Nothing after a length this short can be trusted to start a packet.
-            console_.AddChat(text::kBnlsBrokenStream, colors::Orange);
-            const bool logonWaits = awaitingVersionCheck_;
-            resetBnlsStream();
-            control_.closeBnls();
-            if (logonWaits) control_.Disconnect();
-            return;
-        }
-        if (unread.size() < length) break;
-        const auto id = static_cast<uint8_t>(unread[2]);
-        // The reader holds its own copy: a handler may reset the stream under it.
-        Packet body(unread.substr(kBnlsHeader, length - kBnlsHeader));
-        bnlsHead_ += length;
-        handleBnlsPacket(id, body);
+    if (bnlsStream_.feed(arrival) == CutOutcome::Broken) {
+        // Nothing after a length this short can be trusted to start a packet.
+        console_.AddChat(text::kBnlsBrokenStream, colors::Orange);
+        dropBnls();
     }
 }
 
 void AuthCheck::resetBnlsStream() {
-    bnlsBuffer_.clear();
-    bnlsHead_ = 0;
+    bnlsStream_.reset();
     awaitingVersionCheck_ = false;
 }
 
-void AuthCheck::handleBnlsPacket(uint8_t id, Packet& p) {
-    switch (id) {
-        case kBnlsChooseNlsRevision:  // DWORD accepted (1)
-            if (p.GetDWORD() != 1) console_.AddChat(text::kNlsRevisionRejected, colors::Orange);
-            break;
-        case kBnlsAuthorize:  // DWORD server code
-            packets_.InsertDWORD(BnlsChecksum(config_.BNLSPassword, static_cast<uint32_t>(p.GetDWORD())));
-            sendBnls(kBnlsAuthorizeProof);
-            break;
-        case kBnlsAuthorizeProof:  // DWORD status (0 = authorised); some servers append more
-            if (p.GetDWORD() == 0) {
-                console_.AddChat(text::kAuthorized, colors::Green);
-            } else {
-                console_.AddChat(text::kUnauthorized, colors::Yellow);
+void AuthCheck::dropBnls() {
+    const bool logonWaits = awaitingVersionCheck_;
+    resetBnlsStream();
+    control_.closeBnls();
+    if (logonWaits) control_.Disconnect();
+}
+
+// WORD total length (header included), BYTE id, body
+void AuthCheck::onBnlsPacket(std::string_view packet) {
+    const auto id = static_cast<uint8_t>(packet[2]);
+    Packet p = Packet::strict(packet.substr(kBnlsHeader));
+    try {
+        switch (id) {
+            case kBnlsChooseNlsRevision: {  // DWORD accepted (1)
+                if (p.GetDWORD() != 1) console_.AddChat(text::kNlsRevisionRejected, colors::Orange);
+                break;
             }
-            if (isWarcraft3(logon_.varProduct)) {
-                packets_.InsertDWORD(2);
-                sendBnls(kBnlsChooseNlsRevision);
+            case kBnlsAuthorize: {  // DWORD server code
+                const auto code = static_cast<uint32_t>(p.GetDWORD());
+                sendBnls(kBnlsAuthorizeProof,
+                         PacketWriter().dword(BnlsChecksum(attempt_.bnlsPassword, code)));
+                break;
             }
-            control_.startBNCSIfIdle();
-            break;
-        case kBnlsVersionCheck:
-            onVersionCheckAnswer(p);
-            break;
-        default:
-            console_.AddChat(text::kUnknownBnlsPacket, colors::Orange);
-            break;
+            case kBnlsAuthorizeProof: {  // DWORD status (0 = authorised); some servers append more
+                const bool authorised = p.GetDWORD() == 0;
+                console_.AddChat(authorised ? text::kAuthorized : text::kUnauthorized,
+                                 authorised ? colors::Green : colors::Yellow);
+                if (attempt_.product->warcraft3) sendBnls(kBnlsChooseNlsRevision, PacketWriter().dword(2));
+                control_.startBNCSIfIdle();
+                break;
+            }
+            case kBnlsVersionCheck:
+                onVersionCheckAnswer(p);
+                break;
+            default:
+                console_.AddChat(text::kUnknownBnlsPacket, colors::Orange);
+                break;
+        }
+    } catch (const PacketOverflowError& e) {
+        // Reads come before any effect in each case, so a cut-off packet changed nothing.
+        reportPacketError(console_, e.number(), e.description(), packet, false);
+        if (id == kBnlsVersionCheck) dropBnls();
     }
 }
 
@@ -380,27 +338,24 @@ void AuthCheck::handleBnlsPacket(uint8_t id, Packet& p) {
 // DWORD cookie, DWORD version byte
 void AuthCheck::onVersionCheckAnswer(Packet& p) {
     if (!awaitingVersionCheck_) return;
-    awaitingVersionCheck_ = false;
-
-    const std::string& data = p.GetData();
-    const uint32_t success = static_cast<uint32_t>(p.GetDWORD());
-    const uint32_t version = static_cast<uint32_t>(p.GetDWORD());
-    const uint32_t checksum = static_cast<uint32_t>(p.GetDWORD());
-    const std::size_t infoEnd = p.Position() == 12 ? data.find('\0', 12) : std::string::npos;
-    // An answer cut short counts as a refusal rather than a 0x51 built from zeros.
-    const bool complete = infoEnd != std::string::npos && data.size() - infoEnd - 1 >= 8;
-    if (success == 0 || !complete) {
+    if (p.GetDWORD() == 0) {
+        awaitingVersionCheck_ = false;
         console_.AddChat(text::kVersionCheckFailed, colors::Orange);
         control_.closeBnls();
         control_.Disconnect();
         resetBnlsStream();
         return;
     }
+    const auto version = static_cast<uint32_t>(p.GetDWORD());
+    const auto checksum = static_cast<uint32_t>(p.GetDWORD());
+    std::string info = p.GetString();
+    (void)p.GetDWORD();  // cookie: only one request is ever open
+    const auto verByte = static_cast<uint32_t>(p.GetDWORD());
+    awaitingVersionCheck_ = false;
     logon_.ExeVersion = version;
     logon_.ExeChecksum = checksum;
-    logon_.ExeInfo = p.GetString();
-    p.GetDWORD();  // cookie: only one request is ever open
-    logon_.BnlsVerByte = static_cast<uint32_t>(p.GetDWORD());
+    logon_.ExeInfo = std::move(info);
+    logon_.BnlsVerByte = verByte;
     console_.AddChat(text::kVersionCheckPassed, colors::Green);
     SendAuthCheck();
 }

@@ -21,6 +21,7 @@ enum class ChatEventId : uint32_t {
 };
 
 struct ChatEvent {
+    uint32_t session = 0;  // the connection it came from; events of an ended session are dropped
     uint32_t id = 0;
     uint32_t flags = 0;
     uint32_t ping = 0;
@@ -34,7 +35,7 @@ class ChatEventHandler {
     virtual ~ChatEventHandler() = default;
     virtual void onChatEvent(const ChatEvent& event) = 0;
     // The server confirmed entering chat (packet 0x0A); the bot's unique name is already set.
-    virtual void OnEnterChat(const std::string& uniqueName, const std::string& statstring,
+    virtual void OnEnterChat(uint32_t session, const std::string& uniqueName, const std::string& statstring,
                              const std::string& account) = 0;
 };
 

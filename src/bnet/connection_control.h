@@ -6,11 +6,12 @@ namespace quarvel {
 class ConnectionControl {
   public:
     virtual ~ConnectionControl() = default;
-    // Closes both sockets and resets the logon state.
+    // Closes both sockets and resets the logon state; the session ends.
     virtual void Disconnect() = 0;
     // Opens the chat connection once BNLS is ready; ignored while the chat socket is open or connecting.
     virtual void startBNCSIfIdle() = 0;
     virtual void closeBnls() = 0;
+    // Closes the chat socket and resets the logon state; the session ends.
     virtual void closeBnet() = 0;
     // Stops the reconnect timer: a refusal that retrying cannot fix.
     virtual void disableReconnect() = 0;
@@ -18,6 +19,8 @@ class ConnectionControl {
     virtual void KeyInUse() = 0;
     // Marks the connection as possibly IP-banned (the flood-disconnect packet).
     virtual void setIpBanned() = 0;
+    // A logon passed: the reconnect watchdog takes over again.
+    virtual void logonPassed() = 0;
 };
 
 }  // namespace quarvel

@@ -1,11 +1,7 @@
 #include "bnet/connection_manager.h"
 
-#include <arpa/inet.h>
-#include <sys/socket.h>
-
-#include <cstring>
-
 #include "bnet/hash_files.h"
+#include "bnet/upward_call.h"
 #include "core/colors.h"
 
 namespace quarvel {
@@ -20,26 +16,14 @@ constexpr const char* kDnsHelp =
 
 }  // namespace
 
-void numericIpv4(const std::string& host, std::function<void(Ipv4Address)> done) {
-    in_addr numeric{};
-    if (inet_pton(AF_INET, host.c_str(), &numeric) != 1) return done(std::nullopt);
-    std::array<uint8_t, 4> out{};
-    std::memcpy(out.data(), &numeric.s_addr, 4);
-    done(out);
-}
-
 ConnectionManager::ConnectionManager(const Deps& deps)
     : d_(deps),
-      auth_(logon_, deps.settings, deps.config, deps.console, deps.packets, deps.keys, deps.folder, *this),
-      tcp_(logon_, deps.chat, deps.console, deps.packets, deps.keys, auth_, *this, deps.clock, deps.desktop,
-           deps.bnet),
+      auth_(attempt_, logon_, deps.console, deps.bnet, deps.bnls, deps.keys, deps.folder, *this),
+      tcp_({attempt_, logon_, deps.chat, deps.console, deps.bnet, deps.keys, auth_, *this, deps.clock,
+            deps.desktop, deps.events, deps.session}),
       cutter_([this](std::string_view packet) { tcp_.ParseBNET(packet); }) {
     Timer1_ = d_.timers.createTimer("Timer1", [this] { onTimer1(); });
-    Timer1_->setInterval(10000);
-    tcp_.hooks().rearmWatchdog = [this] {
-        Timer1_->setInterval(20000);
-        Timer1_->setEnabled(true);
-    };
+    Timer1_->setInterval(waitMs(reconnect_.wait));
     d_.bnet.setEvents(TransportEvents{
         [this] { onBnetConnected(); },
         [this](std::string_view bytes) { onBnetData(bytes); },
@@ -61,99 +45,107 @@ ConnectionManager::~ConnectionManager() {
 
 void ConnectionManager::setTitle(const std::string& title) { d_.desktop.setWindowTitle(title); }
 
+ReconnectStep ConnectionManager::apply(ReconnectInput input) {
+    const ReconnectStep step = decideReconnect(reconnect_, input);
+    reconnect_ = step.next;
+    if (step.restart) Timer1_->setInterval(waitMs(reconnect_.wait));
+    Timer1_->setEnabled(reconnect_.armed);
+    return step;
+}
+
 void ConnectionManager::Connect() {
-    Timer1_->setEnabled(false);
+    apply(ReconnectInput::Stop);
     d_.console.AddChat("BNET: Disconnected.", Orange);
     d_.console.AddChat("Attempting to connect...", Cyan);
     d_.bnet.close();
     d_.bnls.close();
     resetLogon();  // our own close raises no event, so what the old connection set is cleared here
+    endSession();
     setTitle("Quarvel - (Connecting...)");
 
-    const BotConfig& c = d_.config;
-    if (!c.usebnls) {
-        const HashFileCheck files = checkHashFiles(c.product, d_.folder);
+    LogonAttempt next = LogonAttempt::from(d_.config, d_.settings);
+    if (!startAttempt(next)) return;
+    attempt_ = std::move(next);
+    sessionOpen_ = true;
+    connectStartTick_ = d_.clock.tickCount();
+
+    if (attempt_.useBnls) {
+        d_.console.AddChat("BNLS: Connecting(" + attempt_.bnlsServer + ")...", Cyan);
+        d_.bnls.close();
+        auth_.resetBnlsStream();
+        d_.bnls.connect(attempt_.bnlsServer, bnlsPort_);
+    } else {
+        startBNCS();
+    }
+    apply(ReconnectInput::AttemptStarted);
+}
+
+// The checks before an attempt, in the order their messages are given; false stops it.
+bool ConnectionManager::startAttempt(const LogonAttempt& next) {
+    if (!next.useBnls) {
+        const HashFileCheck files = checkHashFiles(next.productCode, d_.folder);
         if (!files.knownProduct) {
-            d_.console.AddChat("[" + c.product + "] Invalid product...", Red);
-            return;
+            d_.console.AddChat("[" + next.productCode + "] Invalid product...", Red);
+            return false;
         }
         if (!files.missing.empty()) {
             d_.console.AddChat("The following hash files are missing:", Orange, true);
             d_.console.AddChat(files.joined(), Red, true);
             d_.console.AddChat(
                 ". Use BNLS or obtain the required files and place them in the correct folder.", Orange);
-            return;
+            return false;
         }
     }
     const auto refuse = [&](const char* what) {
         d_.console.AddChat(
             std::string("Please enter a ") + what + " Before connecting to prevent IPBan by Battle.net",
             Orange);
+        return false;
     };
-    if (c.cdkey.empty()) return refuse("CD-Key");
-    if (c.product.empty() || c.product == "    ") return refuse("Product");
-    if (c.username.empty()) return refuse("Username");
-    if (c.password.empty()) return refuse("Password");
-    logon_.varCDkey = c.cdkey;
-    logon_.varCDkey2 = c.expkey;
-    logon_.varProduct = c.product;
-    logon_.varUser = c.username;
-    logon_.varPass = c.password;
-    logon_.varServer = c.server;
-    logon_.varHome = c.home;
-    logon_.varProxy = d_.settings.Proxy;
-
-    logon_.Spoof = c.plug;
-    d_.config.Spoof = c.plug;
-    connectStartTick_ = d_.clock.tickCount();
-
-    if (c.usebnls) {
-        d_.console.AddChat("BNLS: Connecting(" + d_.settings.BNLSServer + ")...", Cyan);
-        d_.bnls.close();
-        auth_.resetBnlsStream();
-        d_.bnls.connect(d_.settings.BNLSServer, bnlsPort_);
-    } else if (!startBNCS()) {
-        return;
-    }
-    Timer1_->setInterval(20000);
-    Timer1_->setEnabled(true);
-}
-
-bool ConnectionManager::startBNCS() {
-    d_.bnet.close();
-    socksPending_ = false;
-    const unsigned attempt = ++attempt_;
-    if (proxyMode()) {
-        if (d_.settings.ProxyPort <= 0 || d_.settings.ProxyPort > 65535) {
-            d_.settings.ProxyPort = 1080;
-            d_.console.AddChat("Proxy port invalid or undefined, defaulting to 1080.", White);
-        }
-        // SOCKS4 carries only an IPv4 address, so a server name is looked up here first.
-        resolving_ = true;
-        resolveFailedNow_ = false;
-        resolve_(logon_.varServer, [this, attempt](Ipv4Address address) { onProxyTarget(attempt, address); });
-        resolving_ = false;
-        return !resolveFailedNow_;
-    }
-    d_.console.AddChat("BNET: Connecting (" + logon_.varServer + ")...", Cyan);
-    d_.bnet.connect(logon_.varServer, bnetPort_);
+    if (next.cdkey.empty()) return refuse("CD-Key");
+    if (next.productCode.empty() || next.productCode == "    ") return refuse("Product");
+    if (next.username.empty()) return refuse("Username");
+    if (next.password.empty()) return refuse("Password");
     return true;
 }
 
-void ConnectionManager::onProxyTarget(unsigned attempt, Ipv4Address address) {
-    if (attempt != attempt_) return;  // the attempt was given up meanwhile
+uint16_t ConnectionManager::proxyPort() const {
+    const int32_t port = attempt_.proxyPort;
+    return port <= 0 || port > 65535 ? kDefaultProxyPort : static_cast<uint16_t>(port);
+}
+
+void ConnectionManager::startBNCS() {
+    d_.bnet.close();
+    socksPending_ = false;
+    proxyLookup_.cancel();
+    ++logon_.session;
+    if (attempt_.useProxy) {
+        if (proxyPort() != attempt_.proxyPort)
+            d_.console.AddChat("Proxy port invalid or undefined, defaulting to 1080.", White);
+        // SOCKS4 carries only an IPv4 address, so a server name is looked up here first.
+        proxyLookup_ = d_.hostLookup.lookupIpv4(attempt_.server, [this](std::optional<Ipv4Address> address) {
+            proxyLookup_.release();
+            onProxyTarget(address);
+        });
+        return;
+    }
+    d_.console.AddChat("BNET: Connecting (" + attempt_.server + ")...", Cyan);
+    d_.bnet.connect(attempt_.server, bnetPort_);
+}
+
+void ConnectionManager::onProxyTarget(std::optional<Ipv4Address> address) {
     if (!address) {
-        d_.console.AddChat("SOCK: Cannot find an IPv4 address for the server '" + logon_.varServer +
+        d_.console.AddChat("SOCK: Cannot find an IPv4 address for the server '" + attempt_.server +
                                "'; a SOCKS4 proxy needs one.",
                            Orange);
-        Timer1_->setEnabled(false);
-        if (resolving_) resolveFailedNow_ = true;
+        apply(ReconnectInput::Stop);  // retrying cannot give the name an address
         return;
     }
     serverAddress_ = *address;
-    const std::string port = std::to_string(d_.settings.ProxyPort);
-    d_.console.AddChat("SOCK: Connecting (" + logon_.varProxy + ":" + port + ")...", Yellow);
-    d_.bnet.connect(logon_.varProxy, static_cast<uint16_t>(d_.settings.ProxyPort));
+    const uint16_t port = proxyPort();
+    d_.console.AddChat("SOCK: Connecting (" + attempt_.proxyHost + ":" + std::to_string(port) + ")...",
+                       Yellow);
+    d_.bnet.connect(attempt_.proxyHost, port);
 }
 
 void ConnectionManager::startBNCSIfIdle() {
@@ -170,8 +162,7 @@ void ConnectionManager::onBnlsConnected() {
 // SOCKS4 connect request: 04 01, port (big-endian), IPv4 address, user id "anonymous", 00.
 void ConnectionManager::onBnetConnected() {
     cutter_.reset();  // bytes of an earlier connection must not start this stream
-    if (hooks_.clearViews) hooks_.clearViews();
-    if (proxyMode()) {
+    if (attempt_.useProxy) {
         std::string request{'\x04', '\x01', static_cast<char>(kBnetPort >> 8),
                             static_cast<char>(kBnetPort & 0xFF)};
         for (uint8_t b : serverAddress_) request += static_cast<char>(b);
@@ -186,12 +177,11 @@ void ConnectionManager::onBnetConnected() {
     d_.console.AddChat("BNET: Connected!", Green);
     tcp_.SendHeader();
     tcp_.Send0x50();
-    Timer1_->setEnabled(true);
+    apply(ReconnectInput::Resume);
 }
 
 void ConnectionManager::onBnetData(std::string_view bytes) {
-    ipBanned_ = false;
-    quickRetried_ = false;
+    apply(ReconnectInput::ChatData);
     if (socksPending_) {
         onSocksReply(bytes);
         return;
@@ -228,8 +218,8 @@ void ConnectionManager::onSocksReply(std::string_view bytes) {
     } else {
         d_.console.AddChat("SOCKS request rejected or failed.", Orange);
     }
-    d_.bnet.close();
-    Timer1_->setEnabled(false);
+    closeBnet();
+    apply(ReconnectInput::Stop);
 }
 
 void ConnectionManager::feedCutter(std::string_view bytes) {
@@ -245,31 +235,18 @@ void ConnectionManager::onBnetClosed() {
     connectionLost();
 }
 
-void ConnectionManager::connectionLost() {
-    if (hooks_.dropClan) hooks_.dropClan();
-    Disconnect();
-    if (hooks_.clearViews) hooks_.clearViews();
-    if (hooks_.emptyRoster) hooks_.emptyRoster();
-}
+void ConnectionManager::connectionLost() { Disconnect(); }
 
 void ConnectionManager::onBnetError(int number, const std::string& description) {
     d_.console.AddChat("[BNET] Socket error #" + std::to_string(number) + " - " + description, Orange);
     d_.bnet.close();
     if (number != 10053 && number != 10054) {
-        // One quick retry; a refusing server is not hammered several times a second.
-        Timer1_->setInterval(quickRetried_ ? 30000 : 300);
-        quickRetried_ = true;
+        apply(ReconnectInput::ChatError);
         if (number == 11004) d_.console.AddChat(kDnsHelp, Red);
-    } else if (ipBanned_) {
+    } else if (apply(ReconnectInput::ChatReset).ipBanWait) {
         d_.console.AddChat(
             "Error #10053/10054 most likly means you are IPbanned.  Reconnecting in 6 minutes.", White);
-        reconnectWaitTicks_ = 6;
-        Timer1_->setInterval(60000);
-    } else {
-        ipBanned_ = true;
-        Timer1_->setInterval(1000);
     }
-    Timer1_->setEnabled(true);
     connectionLost();
 }
 
@@ -287,37 +264,38 @@ void ConnectionManager::onBnlsError(int number, const std::string& description) 
     if (number == 11004) d_.console.AddChat(kDnsHelp, Red);
     d_.bnls.close();
     if (d_.bnet.state() == SocketState::Connected) return;  // the chat connection keeps its own watchdog
-    // One immediate new attempt; a BNLS server that keeps failing is not hammered ten times a second.
-    Timer1_->setInterval(quickRetried_ ? 30000 : 100);
-    quickRetried_ = true;
-    Timer1_->setEnabled(true);
+    apply(ReconnectInput::BnlsError);
 }
 
 void ConnectionManager::onTimer1() {
-    if (Timer1_->interval() == 60000 && reconnectWaitTicks_ > 0) {
-        --reconnectWaitTicks_;
-        return;
-    }
-    if (d_.bnet.state() != SocketState::Connected) {
+    const ReconnectStep step = apply(ReconnectInput::Tick);
+    if (step.reconnect && d_.bnet.state() != SocketState::Connected) {
         d_.console.AddChat("Attempting to Reconnect....", Orange);
         Connect();
     }
-    if (Timer1_->interval() == 300) Timer1_->setInterval(30000);
 }
 
 void ConnectionManager::KeyInUse() {
     d_.console.AddChat(">> Next attempt in 10 minutes...", Yellow);
-    reconnectWaitTicks_ = 9;
-    Timer1_->setInterval(60000);
-    Timer1_->setEnabled(true);
+    apply(ReconnectInput::KeyInUse);
 }
 
 void ConnectionManager::resetLogon() {
-    ++attempt_;
+    ++logon_.session;
     socksPending_ = false;
+    proxyLookup_.cancel();
+    // Whatever is still buffered, or still to be cut from the arrival being parsed, belongs to the old
+    // session.
+    cutter_.reset();
     tcp_.freeNls();
     d_.chat.JustLoggedOn = false;
     d_.chat.ChatReady = false;
+}
+
+void ConnectionManager::endSession() {
+    if (!sessionOpen_) return;
+    sessionOpen_ = false;
+    callUpward(d_.console, [this] { d_.session.sessionEnded(); });
 }
 
 void ConnectionManager::Disconnect() {
@@ -325,18 +303,24 @@ void ConnectionManager::Disconnect() {
     d_.bnls.close();
     resetLogon();
     setTitle("Quarvel  - (Disconnected)");
-    if (hooks_.setChannelLabel) hooks_.setChannelLabel("Quarvel");
+    endSession();
 }
 
 void ConnectionManager::DisconnectByCommand() {
-    Timer1_->setEnabled(false);
+    apply(ReconnectInput::Stop);
     d_.console.AddChat("BNET: Disconnected. (Command)", Orange);
     connectionLost();
     setTitle("Quarvel  - (Disconnected)");
 }
 
+void ConnectionManager::everyMinute() { (void)sendBNCS(d_.bnet, 0x00, std::string_view{}); }
+
 void ConnectionManager::closeBnls() { d_.bnls.close(); }
 
-void ConnectionManager::closeBnet() { d_.bnet.close(); }
+void ConnectionManager::closeBnet() {
+    d_.bnet.close();
+    resetLogon();
+    endSession();
+}
 
 }  // namespace quarvel

@@ -1,10 +1,10 @@
 #include "bnet/hash_files.h"
 
 #include <algorithm>
-#include <initializer_list>
 #include <optional>
 #include <system_error>
 
+#include "core/products.h"
 #include "keyhash/file_lookup.h"
 
 namespace quarvel {
@@ -13,44 +13,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Row {
-    std::initializer_list<std::string_view> products;
-    // Looked at in this order; Warcraft II installs use either name.
-    std::initializer_list<std::string_view> folders;
-    std::array<std::string_view, 3> files;
-    std::array<std::string_view, 3> reported;
-};
-
-const Row kRows[] = {
-    {{"RATS", "PXES"},
-     {"star"},
-     {"starcraft.exe", "storm.dll", "battle.snp"},
-     {" starcraft.exe", " storm.dll", " battle.snp"}},
-    {{"NB2W"},
-     {"w2bn", "war2"},
-     {"WarCraft II BNE.exe", "storm.dll", "battle.snp"},
-     {" WarCraft II BNE.exe", " storm.dll", " battle.snp"}},
-    {{"VD2D"},
-     {"d2dv"},
-     {"Game.exe", "Bnclient.dll", "D2Client.dll"},
-     {" Game.exe", " Bnclient.dll", " D2client.dll"}},
-    {{"PX2D"},
-     {"d2xp"},
-     {"Game.exe", "Bnclient.dll", "D2Client.dll"},
-     {" Game.exe", " Bnclient.dll", " D2client.dll"}},
-    {{"3RAW", "PX3W"},
-     {"war3"},
-     {"war3.exe", "Storm.dll", "Game.dll"},
-     {" war3.exe", " Storm.dll", " Game.dll"}},
-};
-
-const Row* findRow(std::string_view product) {
-    for (const Row& row : kRows) {
-        if (std::find(row.products.begin(), row.products.end(), product) != row.products.end()) return &row;
-    }
-    return nullptr;
-}
-
 std::optional<fs::path> findRegularFile(const fs::path& path) {
     auto found = keyhash::findPathIgnoringCase(path);
     std::error_code ec;
@@ -58,7 +20,7 @@ std::optional<fs::path> findRegularFile(const fs::path& path) {
     return found;
 }
 
-HashFiles lookIn(const Row& row, const BotFolder& folder, std::string_view sub) {
+HashFiles lookIn(const Product& row, const BotFolder& folder, std::string_view sub) {
     HashFiles files;
     files.folder = sub;
     for (std::size_t i = 0; i < 3; ++i) {
@@ -80,19 +42,20 @@ bool folderExists(const BotFolder& folder, std::string_view sub) {
 }  // namespace
 
 HashFiles HashFilePaths(std::string_view product, const BotFolder& folder) {
-    const Row* row = findRow(product);
+    const Product* row = findProduct(product);
     const bool known = row != nullptr;
-    if (!row) row = &kRows[0];
+    if (!row) row = &kProducts[0];
 
     std::optional<HashFiles> firstExisting;
     for (std::string_view sub : row->folders) {
+        if (sub.empty()) continue;
         HashFiles files = lookIn(*row, folder, sub);
         files.knownProduct = known;
         if (std::all_of(files.present.begin(), files.present.end(), [](bool p) { return p; })) return files;
         if (!firstExisting && folderExists(folder, sub)) firstExisting = std::move(files);
     }
     if (firstExisting) return *firstExisting;
-    HashFiles files = lookIn(*row, folder, *row->folders.begin());
+    HashFiles files = lookIn(*row, folder, row->folders[0]);
     files.knownProduct = known;
     return files;
 }

@@ -1,23 +1,15 @@
-// Values of one logon: the profile copies taken at each attempt and what the exchange fills in.
+// What the exchange of one logon fills in; the values it starts from are in the LogonAttempt.
 #pragma once
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 namespace quarvel {
 
 struct LogonState {
-    // Copied from the profile at each connection attempt.
-    std::string varUser;
-    std::string varPass;
-    std::string varCDkey;
-    std::string varCDkey2;
-    std::string varProduct;  // four characters in wire order, e.g. "RATS"
-    std::string varServer;
-    std::string varHome;
-    std::string varProxy;
-    bool Spoof = false;  // the profile's 0 ms ping switch, latched at the attempt
+    // The connection number: bumped whenever the logon state is reset or a new chat socket starts, so
+    // whatever belongs to an ended session can be told apart.
+    uint32_t session = 0;
 
     // From the server's authentication info (0x50).
     uint32_t ClientToken = 0;
@@ -34,12 +26,5 @@ struct LogonState {
 
     int NlsHandle = 0;  // open NLS context of the key hashing library, 0 when none
 };
-
-[[nodiscard]] inline bool isWarcraft3(std::string_view product) {
-    return product == "3RAW" || product == "PX3W";
-}
-[[nodiscard]] inline bool hasExpansionKey(std::string_view product) {
-    return product == "PX2D" || product == "PX3W";
-}
 
 }  // namespace quarvel

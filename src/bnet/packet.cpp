@@ -17,7 +17,7 @@ uint32_t littleEndian(std::string_view bytes) {
 std::size_t Packet::remaining() const { return position_ < data_.size() ? data_.size() - position_ : 0; }
 
 void Packet::overflow() const {
-    if (raiseOverflowErrors_) throw PacketOverflowError();
+    if (raiseOverflowErrors_ || strict_) throw PacketOverflowError();
 }
 
 std::string_view Packet::take(std::size_t count) {
@@ -70,6 +70,7 @@ std::vector<std::string> Packet::GetStringArray(std::size_t count) {
 }
 
 void Packet::Skip(std::size_t count) {
+    if (strict_ && count > remaining()) overflow();
     constexpr std::size_t kMax = std::numeric_limits<std::size_t>::max();
     position_ = count > kMax - position_ ? kMax : position_ + count;
 }

@@ -1,4 +1,5 @@
-// Reads the fields of one received packet with a cursor; reads past the end find nothing.
+// Reads the fields of one received packet with a cursor. Scripts' default: reads past the end find nothing.
+// The connection's decoders read strictly: a missing field throws PacketOverflowError.
 #pragma once
 
 #include <cstddef>
@@ -14,8 +15,8 @@ namespace quarvel {
 // 0x800404B1 as the signed 32-bit number error reports show.
 inline constexpr int32_t kEOPError = static_cast<int32_t>(0x800404B1u);
 
-// Raised by a read past the end when Packet::RaiseOverflowErrors is on; the clan parser's error trap catches
-// it.
+// Raised by a read past the end of a strict packet, or of any packet while RaiseOverflowErrors is on; the
+// clan parser's error trap catches it.
 class PacketOverflowError : public std::exception {
   public:
     [[nodiscard]] int32_t number() const noexcept { return kEOPError; }
@@ -27,6 +28,13 @@ class Packet {
   public:
     Packet() = default;
     explicit Packet(std::string_view data) : data_(data) {}
+    // For decoding received packets: every read past the end, Skip included, throws PacketOverflowError,
+    // whatever RaiseOverflowErrors says.
+    [[nodiscard]] static Packet strict(std::string_view data) {
+        Packet p(data);
+        p.strict_ = true;
+        return p;
+    }
 
     void SetData(std::string_view data) { data_.assign(data); }
     [[nodiscard]] const std::string& GetData() const { return data_; }
@@ -44,7 +52,7 @@ class Packet {
     // a count taken from the wire therefore cannot make it grow without bound.
     std::vector<std::string> GetStringArray(std::size_t count);
 
-    // Unchecked: the cursor may pass the end, and every later read then finds nothing.
+    // Unchecked unless strict: the cursor may pass the end, and every later read then finds nothing.
     void Skip(std::size_t count);
 
     [[nodiscard]] static constexpr int32_t EOPError() { return kEOPError; }
@@ -64,6 +72,7 @@ class Packet {
     std::string data_;
     std::size_t position_ = 0;
     bool raiseOverflowErrors_ = false;
+    bool strict_ = false;
 };
 
 }  // namespace quarvel

@@ -1,22 +1,17 @@
-// Builds the body of one outgoing packet and sends it with its BNCS or BNLS header.
+// The packet builder scripts use: inserts build the body of one outgoing packet, and a send hands it over
+// with its BNCS or BNLS header. The connection itself builds its packets as PacketWriter values.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "bnet/packet_writer.h"
 #include "core/ports/transport.h"
 
 namespace quarvel {
-
-enum class SendResult {
-    Sent,
-    NotConnected,  // the socket was not connected; nothing went out and the body was dropped
-    TooLong,       // the body does not fit the 16-bit length field; nothing went out and the body was dropped
-};
 
 class PacketBuffer {
   public:
@@ -36,7 +31,7 @@ class PacketBuffer {
     [[nodiscard]] static std::string MakeDWORD(uint32_t value);
 
     void Clear();
-    [[nodiscard]] const std::string& pending() const { return body_; }
+    [[nodiscard]] const std::string& pending() const { return body_.body(); }
 
     // Both sends leave the body empty, whether they sent or not: a body built while the socket was
     // closed must not end up in front of the first packet of the next connection.
@@ -44,12 +39,9 @@ class PacketBuffer {
     SendResult SendBNLSPacket(uint8_t id);
 
   private:
-    SendResult send(Transport& socket, std::size_t headerSize,
-                    const std::function<void(std::string&, uint16_t)>& writeHeader);
-
     Transport& bnet_;
     Transport& bnls_;
-    std::string body_;
+    PacketWriter body_;
 };
 
 }  // namespace quarvel

@@ -7,18 +7,18 @@ namespace quarvel {
 
 namespace {
 
-constexpr std::size_t kHeaderSize = 4;
-
-// FF, id, WORD total length (unsigned, header included), body
-std::size_t lengthField(std::string_view header) {
-    return static_cast<uint8_t>(header[2]) | (static_cast<std::size_t>(static_cast<uint8_t>(header[3])) << 8);
+// WORD total length, unsigned, header included
+std::size_t lengthField(std::string_view header, std::size_t at) {
+    return static_cast<uint8_t>(header[at]) |
+           (static_cast<std::size_t>(static_cast<uint8_t>(header[at + 1])) << 8);
 }
 
 }  // namespace
 
-BnetStreamCutter::BnetStreamCutter(PacketHandler onPacket) : onPacket_(std::move(onPacket)) {}
+StreamFramer::StreamFramer(FrameFormat format, PacketHandler onPacket)
+    : format_(format), onPacket_(std::move(onPacket)) {}
 
-CutOutcome BnetStreamCutter::feed(std::string_view bytes) {
+CutOutcome StreamFramer::feed(std::string_view bytes) {
     if (cutting_) {
         arrived_.append(bytes);
         return CutOutcome::Ok;
@@ -26,7 +26,7 @@ CutOutcome BnetStreamCutter::feed(std::string_view bytes) {
     buffer_.append(bytes);
     cutting_ = true;
     struct Done {
-        BnetStreamCutter& self;
+        StreamFramer& self;
         ~Done() {
             self.settle();
             self.buffer_.erase(0, self.head_);
@@ -37,12 +37,12 @@ CutOutcome BnetStreamCutter::feed(std::string_view bytes) {
     return cut();
 }
 
-CutOutcome BnetStreamCutter::cut() {
+CutOutcome StreamFramer::cut() {
     for (;;) {
         std::string_view unread = std::string_view(buffer_).substr(head_);
-        if (unread.size() < kHeaderSize) break;
-        std::size_t length = lengthField(unread);
-        if (length < kHeaderSize) {
+        if (unread.size() < format_.headerSize) break;
+        std::size_t length = lengthField(unread, format_.lengthOffset);
+        if (length < format_.headerSize) {
             resetRequested_ = true;
             arrived_.clear();
             return CutOutcome::Broken;
@@ -57,7 +57,7 @@ CutOutcome BnetStreamCutter::cut() {
 }
 
 // Applies what the handler asked for while its view was alive.
-void BnetStreamCutter::settle() {
+void StreamFramer::settle() {
     if (resetRequested_) {
         buffer_.clear();
         head_ = 0;
@@ -69,7 +69,7 @@ void BnetStreamCutter::settle() {
     }
 }
 
-void BnetStreamCutter::reset() {
+void StreamFramer::reset() {
     arrived_.clear();
     if (cutting_) {
         resetRequested_ = true;
@@ -79,7 +79,7 @@ void BnetStreamCutter::reset() {
     head_ = 0;
 }
 
-std::size_t BnetStreamCutter::buffered() const {
+std::size_t StreamFramer::buffered() const {
     std::size_t unread = resetRequested_ ? 0 : buffer_.size() - head_;
     return unread + arrived_.size();
 }

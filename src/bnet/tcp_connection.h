@@ -3,15 +3,19 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "bnet/auth_check.h"
+#include "bnet/bncs_decode.h"
 #include "bnet/chat_events.h"
 #include "bnet/connection_control.h"
+#include "bnet/logon_attempt.h"
 #include "bnet/logon_state.h"
 #include "bnet/packet.h"
-#include "bnet/packet_buffer.h"
+#include "bnet/packet_writer.h"
+#include "bnet/session_events.h"
 #include "core/chat_state.h"
 #include "core/console.h"
 #include "core/ports/clock.h"
@@ -21,34 +25,32 @@
 
 namespace quarvel {
 
-// Hooks of the subsystems above the logon; unset ones are skipped.
-struct LogonHooks {
-    // A Warcraft III logon creates the clan object, any other drops it.
-    std::function<void(bool warcraft3)> clanObject;
-    // Clan packets: returns whether the packet was one it handled.
-    std::function<bool(Packet& reader, uint8_t id)> ParseClanInfo;
-    // Entering chat restarts the outgoing queue's flood credit.
-    std::function<void()> resetQueueCredit;
-    // A logon passed: the reconnect watchdog takes over again.
-    std::function<void()> rearmWatchdog;
-};
-
 class TCPConnection {
   public:
-    TCPConnection(LogonState& logon, ChatState& chat, Console& console, PacketBuffer& packets,
-                  keyhash::KeyHashLibrary& keys, AuthCheck& auth, ConnectionControl& control,
-                  const Clock& clock, Desktop& desktop, Transport& bnet);
+    struct Deps {
+        const LogonAttempt& attempt;
+        LogonState& logon;
+        ChatState& chat;
+        Console& console;
+        Transport& bnet;
+        keyhash::KeyHashLibrary& keys;
+        AuthCheck& auth;
+        ConnectionControl& control;
+        const Clock& clock;
+        Desktop& desktop;
+        ChatEventHandler& events;
+        SessionEvents& session;
+    };
+    explicit TCPConnection(const Deps& deps);
     ~TCPConnection() { *alive_ = false; }
     TCPConnection(const TCPConnection&) = delete;
     TCPConnection& operator=(const TCPConnection&) = delete;
 
-    void setChatEventHandler(ChatEventHandler* handler) { events_ = handler; }
-    LogonHooks& hooks() { return hooks_; }
-
     void SendHeader();
     void Send0x50();
-    // One received BNCS packet (several laid end to end are taken in turn).
-    void ParseBNET(std::string_view data);
+    // Exactly one received BNCS packet, header included. Its fields are all read before anything is done,
+    // so a packet missing one is reported and changes nothing.
+    void ParseBNET(std::string_view packet);
     void SendStandardLogon();
     void SendCreateAccount();
     void SendAuthLogon();
@@ -60,33 +62,36 @@ class TCPConnection {
     void freeNls();
 
   private:
-    // Returns whether the packet was handled.
-    bool handle(uint8_t id, Packet& p);
-    bool onAuthCheckResult(Packet& p);
-    bool onLogonResult(Packet& p);
-    bool onCreateResult(Packet& p);
-    bool onNlsLogonResult(Packet& p);
-    bool onNlsProofResult(Packet& p);
-    bool onNlsCreateResult(Packet& p);
-    void onChatEvent(Packet& p);
+    // What a decoded packet does; returns whether the packet was one the bot knows.
+    using Action = std::function<bool()>;
+    // Reads the packet's fields; an empty action for a packet the connection does not decode.
+    [[nodiscard]] Action decode(uint8_t id, Packet& p);
+    bool onAuthCheckResult(const AuthCheckResult& r);
+    bool onLogonResult(uint32_t result);
+    bool onCreateResult(const CreateResult& r);
+    bool onNlsLogonResult(const NlsLogonResult& r);
+    bool onNlsProofResult(uint32_t result);
+    bool onNlsCreateResult(uint32_t result);
+    void onAuthInfo(const AuthInfo& info);
+    void onEnterChat(const EnterChat& e);
+    void onChatEvent(const ChatEvent& e);
+    bool otherPacket(uint8_t id, std::string_view body);
     void enterChat();
     void askForEmail();
-    void reportUnknown(uint8_t id, std::string_view packet);
-    void reportError(long number, std::string_view description, std::string_view packet);
+    void sendBncs(uint8_t id, const PacketWriter& body);
 
+    const LogonAttempt& attempt_;
     LogonState& logon_;
     ChatState& chat_;
     Console& console_;
-    PacketBuffer& packets_;
+    Transport& bnet_;
     keyhash::KeyHashLibrary& keys_;
     AuthCheck& auth_;
     ConnectionControl& control_;
     const Clock& clock_;
     Desktop& desktop_;
-    Transport& bnet_;
-    ChatEventHandler* events_ = nullptr;
-    LogonHooks hooks_;
-    unsigned logonSerial_ = 0;  // one per authentication info sent: ties late answers to their logon
+    ChatEventHandler& events_;
+    SessionEvents& session_;
     // Answers of non-modal boxes may come after this object is gone.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -13,17 +13,13 @@ struct BotConfig {
     std::string BNLSPassword;  // emptied whenever a profile loads
     std::string home;          // home channel, without surrounding blanks
     bool plug = false;         // the profile's 0 ms ping switch
-    bool Spoof = false;        // the ping switch in force for the running connection
     std::string username;
     std::string password;
     std::string cdkey;
     std::string expkey;
     std::string product;  // four characters in wire order, e.g. "RATS"
     std::string server;
-    std::string Proxy;       // from settings.ini
-    int32_t ProxyPort = 0;   // from settings.ini
-    std::string BNLSServer;  // from settings.ini
-    std::string trigger;     // "." when the profile gives none; empty before any profile loads
+    std::string trigger;  // "." when the profile gives none; empty before any profile loads
     bool autoconnect = false;
     bool usebnls = true;
 };

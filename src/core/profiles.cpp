@@ -52,10 +52,7 @@ bool taken(const std::vector<std::string>& items, std::string_view name, std::op
 
 }  // namespace
 
-bool isKnownProduct(std::string_view code) {
-    return std::any_of(std::begin(kProductCodes), std::end(kProductCodes),
-                       [&](const char* c) { return code == c; });
-}
+bool isKnownProduct(std::string_view code) { return findProduct(code) != nullptr; }
 
 bool isSafeProfileName(std::string_view name) {
     return !name.empty() && name.find('/') == std::string_view::npos &&

@@ -11,12 +11,15 @@
 #include "core/bot_folder.h"
 #include "core/console.h"
 #include "core/ini_file.h"
+#include "core/products.h"
 #include "core/settings.h"
 
 namespace quarvel {
 
 // Product codes in the order of the window's option buttons.
-inline constexpr const char* kProductCodes[7] = {"RATS", "PXES", "3RAW", "PX3W", "VD2D", "PX2D", "NB2W"};
+inline constexpr const char* kProductCodes[7] = {
+    kProducts[0].wire.data(), kProducts[1].wire.data(), kProducts[2].wire.data(), kProducts[3].wire.data(),
+    kProducts[4].wire.data(), kProducts[5].wire.data(), kProducts[6].wire.data()};
 [[nodiscard]] bool isKnownProduct(std::string_view code);
 
 // What the profile window shows.

@@ -6,6 +6,7 @@
 #include "app/bot.h"
 #include "fakes/console_recorder.h"
 #include "fakes/fake_desktop.h"
+#include "fakes/fake_host_lookup.h"
 #include "fakes/fake_transport.h"
 #include "fakes/temp_folder.h"
 #include "fakes/virtual_clock.h"
@@ -20,13 +21,14 @@ struct BotHarness {
     FakeHttp http;
     FakeTransport bnet;
     FakeTransport bnls;
+    FakeHostLookup hostLookup;
     std::ostringstream errors;
     Bot bot;
 
     // `extra`: modules the test adds after the bot's own.
     explicit BotHarness(std::vector<Module*> extra = {})
-        : bot(BotPorts{clock, clock, view, desktop, http, bnet, bnls, errors}, dir.path(), std::move(extra)) {
-    }
+        : bot(BotPorts{clock, clock, view, desktop, http, bnet, bnls, hostLookup, errors}, dir.path(),
+              BotOptions{std::move(extra)}) {}
 
     std::vector<Line> shown() const { return view.linesWithoutStamps(); }
     std::string log() const { return dir.read("logs/12-11-26.log").value_or(""); }

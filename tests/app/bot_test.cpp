@@ -120,6 +120,8 @@ TEST(Startup, AutoConnectProfile) {
 struct RecordingModule : Module {
     std::vector<std::string> seen;
     void load() override { seen.push_back("load"); }
+    void connected() override { seen.push_back("connected"); }
+    void disconnected() override { seen.push_back("disconnected"); }
     void save(const SaveMode& m) override {
         std::string what = m.kind == SaveKind::Explicit ? "save" : m.kind == SaveKind::Exit ? "exit" : "auto";
         if (m.covers(StoredFile::Users) && m.kind == SaveKind::Autosave) what += " users";
@@ -141,6 +143,21 @@ TEST(Timers, MinuteTickSendsKeepAliveAndTurnsTheAutosaveCycle) {
     EXPECT_EQ(h.bnet.sent(), std::vector<std::string>(5, std::string("\xFF\x00\x04\x00", 4)));
     EXPECT_EQ(rec.seen, (std::vector<std::string>{"load", "auto users", "auto", "auto", "auto"}));
     EXPECT_EQ(h.view.lines.size(), linesBefore);  // autosaves are quiet
+}
+
+TEST(Modules, AnEndedSessionReachesEveryModuleOnce) {
+    RecordingModule rec;
+    BotHarness h({&rec});
+    h.dir.write("settings.ini", "[Options]\r\nGetNews=False\r\nProfile=Main.ini\r\n");
+    h.dir.write("profiles/Main.ini", std::string(kValidProfile) + "usebnls=True\r\n");
+    h.bot.Load();
+    h.bot.onMainWindowShown();
+    rec.seen.clear();
+    h.bot.mnuConnect();
+    EXPECT_EQ(h.bnls.connectCount(), 1);
+    h.bot.mnuDisconnect();
+    h.bot.mnuDisconnect();
+    EXPECT_EQ(rec.seen, std::vector<std::string>{"disconnected"});
 }
 
 TEST(Shutdown, WritesTheFooterAndSavesEverythingOnce) {
@@ -227,7 +244,8 @@ TEST(Startup, AFolderThatCannotBeWrittenIsAlsoReportedOnStandardError) {
     BotHarness h;
     // A folder that is not there cannot be written, even by root.
     const std::filesystem::path folder = h.dir.path() / "not-there";
-    Bot bot(BotPorts{h.clock, h.clock, h.view, h.desktop, h.http, h.bnet, h.bnls, h.errors}, folder);
+    Bot bot(BotPorts{h.clock, h.clock, h.view, h.desktop, h.http, h.bnet, h.bnls, h.hostLookup, h.errors},
+            folder);
     bot.Load();
     const std::string notice =
         "The bot folder " + folder.string() + " is not writable: settings, lists and logs cannot be saved.";

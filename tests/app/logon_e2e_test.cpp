@@ -6,6 +6,7 @@
 
 #include "app/bot.h"
 #include "app/qt_clock.h"
+#include "app/qt_host_lookup.h"
 #include "app/qt_timers.h"
 #include "app/qt_transport.h"
 #include "fakes/console_recorder.h"
@@ -32,14 +33,16 @@ struct LiveBot {
     FakeHttp http;
     QtTransport bnet;
     QtTransport bnls;
+    QtHostLookup hostLookup;
     std::unique_ptr<Bot> bot;
 
-    void start(const std::string& settings, const std::string& profile) {
+    void start(const std::string& settings, const std::string& profile, BotOptions options = {}) {
         dir.write("settings.ini",
                   "[Options]\r\nGetNews=False\r\nStartStatus=1\r\nProfile=Test.ini\r\n" + settings);
         dir.write("profiles/Test.ini", "[Config]\r\nserver=127.0.0.1\r\nhome=Quarvel Test\r\n" + profile);
-        bot = std::make_unique<Bot>(BotPorts{clock, timers, view, desktop, http, bnet, bnls, std::cerr},
-                                    dir.path());
+        bot = std::make_unique<Bot>(
+            BotPorts{clock, timers, view, desktop, http, bnet, bnls, hostLookup, std::cerr}, dir.path(),
+            std::move(options));
         bot->Load();
     }
     bool hasLine(const std::string& text) const {
@@ -81,6 +84,28 @@ class LogonEndToEndTest : public QObject {
     Q_OBJECT
 
   private slots:
+    // Look-ups answer later on the event loop; cancelling or dropping one handle leaves the others running.
+    void hostLookupsCancelOneAtATime() {
+        QtHostLookup lookup;
+        std::vector<std::string> answers;
+        const auto record = [&answers](const char* name) {
+            return [&answers, name](std::optional<Ipv4Address> a) {
+                answers.push_back(
+                    std::string(name) +
+                    (a ? ":" + std::to_string((*a)[0]) + "." + std::to_string((*a)[3]) : ":none"));
+            };
+        };
+        AsyncCall first = lookup.lookupIpv4("127.0.0.1", record("first"));
+        AsyncCall second = lookup.lookupIpv4("127.0.0.2", record("second"));
+        { AsyncCall dropped = lookup.lookupIpv4("127.0.0.3", record("dropped")); }
+        QVERIFY(answers.empty());
+        first.cancel();
+        QVERIFY(QTest::qWaitFor([&] { return !answers.empty(); }, kWaitMs));
+        QTest::qWait(20);
+        QCOMPARE(answers, std::vector<std::string>{"second:127.2"});
+        second.cancel();  // after its answer: nothing to cancel, nothing breaks
+    }
+
     void starcraftWithLocalHashingCreatesTheAccount() {
         LiveBot live;
         BncsScenario s = starcraftScenario(live.dir);
@@ -89,8 +114,8 @@ class LogonEndToEndTest : public QObject {
         FakeBncsServer server(s);
         live.start("",
                    "username=QuarvelBot\r\npassword=Sesame\r\ncdkey=1234-5678-90123\r\nproduct=RATS\r\n"
-                   "usebnls=False\r\n");
-        live.bot->connection().setPorts(server.port(), 0);
+                   "usebnls=False\r\n",
+                   BotOptions{{}, server.port(), 0});
         live.bot->mnuConnect();
 
         QVERIFY2(QTest::qWaitFor([&] { return live.bot->chat().ChatReady; }, kWaitMs),
@@ -131,8 +156,8 @@ class LogonEndToEndTest : public QObject {
         FakeBncsServer server(s);
         live.start("BNLSServer=127.0.0.1\r\n",
                    "username=QuarvelBot\r\npassword=Sesame\r\ncdkey=922X-947Y-4EEH-VHJ7-DXFP-W8X4-NF\r\n"
-                   "expkey=G489ZV9YBGXJCJCYMD8E7NXMHV\r\nproduct=PX3W\r\nusebnls=True\r\n");
-        live.bot->connection().setPorts(server.port(), bnls.port());
+                   "expkey=G489ZV9YBGXJCJCYMD8E7NXMHV\r\nproduct=PX3W\r\nusebnls=True\r\n",
+                   BotOptions{{}, server.port(), bnls.port()});
         live.bot->mnuConnect();
 
         QVERIFY2(QTest::qWaitFor([&] { return live.bot->chat().ChatReady; }, kWaitMs),

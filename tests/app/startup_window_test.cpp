@@ -12,6 +12,7 @@
 #include "app/qt_transport.h"
 #include "core/colors.h"
 #include "fakes/fake_desktop.h"
+#include "fakes/fake_host_lookup.h"
 #include "fakes/temp_folder.h"
 #include "ui/chat_view.h"
 #include "ui/main_window.h"
@@ -63,10 +64,11 @@ class StartupWindowTest : public QObject {
         quarvel::test::FakeHttp http;  // no network: the news stays pending
         quarvel::QtTransport bnet;
         quarvel::QtTransport bnls;
+        quarvel::test::FakeHostLookup hostLookup;
         quarvel::ui::MainWindow window({1, 9, 0});
-        quarvel::Bot bot(
-            quarvel::BotPorts{clock, timers, window.chatView(), window, http, bnet, bnls, std::cerr},
-            dir.path());
+        quarvel::Bot bot(quarvel::BotPorts{clock, timers, window.chatView(), window, http, bnet, bnls,
+                                           hostLookup, std::cerr},
+                         dir.path());
         quarvel::ui::MainWindowActions actions;
         actions.shown = [&] { bot.onMainWindowShown(); };
         window.setActions(actions);

@@ -43,10 +43,10 @@ TEST(VerByteTest, FirstSourceThatApplies) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Harness h;
-        h.con.settings.VerByte = c.settingsByte;
+        h.attempt.verByte = c.settingsByte;
         h.logon.BnlsVerByte = c.bnlsByte;
-        h.config.usebnls = c.usebnls;
-        h.logon.varProduct = c.product;
+        h.attempt.useBnls = c.usebnls;
+        h.setProduct(c.product);
         EXPECT_EQ(h.auth.GetVerByte(), c.expected);
         EXPECT_EQ(h.lines(), (std::vector<Line>{line(c.text, Yellow)}));
     }
@@ -58,12 +58,12 @@ TEST(BnlsProductTest, IdsByProduct) {
     for (const auto& [product, id] : cases) {
         SCOPED_TRACE(product);
         Harness h;
-        h.logon.varProduct = product;
+        h.setProduct(product);
         EXPECT_EQ(h.auth.GetBNLSByte(), id);
         EXPECT_TRUE(h.lines().empty());
     }
     Harness h;
-    h.logon.varProduct = "DRTL";
+    h.setProduct("DRTL");
     EXPECT_EQ(h.auth.GetBNLSByte(), 1u);
     EXPECT_EQ(h.lines(), (std::vector<Line>{line("Invalid product; defaulting to RATS (0x01)", Orange)}));
 }
@@ -81,9 +81,9 @@ TEST(SendAuthCheckTest, OneKeyProduct) {
 
 TEST(SendAuthCheckTest, MatchesTheReferencePacket) {
     Harness h;
-    h.logon.varProduct = "3RAW";
-    h.logon.varCDkey = kWar3Key;
-    h.config.username = "TestOwner";
+    h.setProduct("3RAW");
+    h.attempt.cdkey = kWar3Key;
+    h.attempt.username = "TestOwner";
     h.auth.SendAuthCheck();
     // The reference 0x51 with its owner "TestOwner" replaced by ours.
     const std::string reference = hexBytes(
@@ -100,9 +100,9 @@ TEST(SendAuthCheckTest, ExpansionProductsCarryTwoKeyBlocks) {
     for (const char* product : {"PX3W", "PX2D"}) {
         SCOPED_TRACE(product);
         Harness h;
-        h.logon.varProduct = product;
-        h.logon.varCDkey = kWar3Key;
-        h.logon.varCDkey2 = kExpansionKey;
+        h.setProduct(product);
+        h.attempt.cdkey = kWar3Key;
+        h.attempt.expkey = kExpansionKey;
         h.auth.SendAuthCheck();
         EXPECT_EQ(
             h.sentBnet(),
@@ -121,7 +121,7 @@ TEST(SendAuthCheckTest, KeyLengthCountsTheKeyNotTheTypedText) {
     for (const auto& [typed, key] : cases) {
         SCOPED_TRACE(typed);
         Harness h;
-        h.logon.varCDkey = typed;
+        h.attempt.cdkey = typed;
         h.auth.SendAuthCheck();
         EXPECT_EQ(h.sentBnet(), (std::vector<Bytes>{h.authCheck({keyBlock(key)}, "QV Owner")}));
     }
@@ -136,7 +136,7 @@ TEST(SendAuthCheckTest, OwnerIsThePrefixAndAtMost13CharactersOfTheName) {
     for (const auto& [name, owner] : cases) {
         SCOPED_TRACE(name);
         Harness h;
-        h.config.username = name;
+        h.attempt.username = name;
         h.auth.SendAuthCheck();
         EXPECT_EQ(h.sentBnet(), (std::vector<Bytes>{h.authCheck({keyBlock(kKey13)}, owner)}));
     }
@@ -165,15 +165,15 @@ TEST(SendAuthCheckTest, FailuresSayWhyDisconnectAndLeaveNothingBehind) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Harness h;
-        h.logon.varProduct = c.product;
-        h.logon.varCDkey = c.key1;
-        h.logon.varCDkey2 = c.key2;
+        h.setProduct(c.product);
+        h.attempt.cdkey = c.key1;
+        h.attempt.expkey = c.key2;
         if (c.exeInfoLength) h.logon.ExeInfo.assign(c.exeInfoLength, 'x');
         h.auth.SendAuthCheck();
         EXPECT_EQ(h.lines(), (std::vector<Line>{line(c.message, White)}));
         EXPECT_EQ(h.control.calls, (std::vector<std::string>{"Disconnect"}));
         EXPECT_TRUE(h.bnet.sent().empty());
-        EXPECT_EQ(Bytes(h.packets.pending()), Bytes(""));
+        EXPECT_EQ(Bytes(h.scripts.pending()), Bytes("half-built"));
         EXPECT_EQ(h.keys.liveHandles(), 0u);
     }
 }
@@ -245,8 +245,8 @@ TEST(LocalVersionCheckTest, HashesTheFilesAndSends0x51) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Harness h;
-        h.config.usebnls = false;
-        h.logon.varProduct = c.product;
+        h.attempt.useBnls = false;
+        h.setProduct(c.product);
         h.logon.MpqFileName = "ver-IX86-1.mpq";
         h.logon.ChecksumFormula = kFormula;
         writeGameFiles(h.con.dir, c.folder, c.files);
@@ -263,7 +263,7 @@ TEST(LocalVersionCheckTest, HashesTheFilesAndSends0x51) {
 
 TEST(LocalVersionCheckTest, ExecutableVersionAndInformation) {
     Harness h;
-    h.config.usebnls = false;
+    h.attempt.useBnls = false;
     h.logon.MpqFileName = "IX86ver1.mpq";
     h.logon.ChecksumFormula = kFormula;
     writeGameFiles(h.con.dir, "star", {"starcraft.exe", "storm.dll", "battle.snp"});
@@ -294,7 +294,7 @@ TEST(LocalVersionCheckTest, FailuresDisconnectWithoutA0x51) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Harness h;
-        h.config.usebnls = false;
+        h.attempt.useBnls = false;
         h.logon.MpqFileName = c.archive;
         h.logon.ChecksumFormula = kFormula;
         writeGameFiles(h.con.dir, "star", {"starcraft.exe", "storm.dll", "battle.snp"});
@@ -304,7 +304,7 @@ TEST(LocalVersionCheckTest, FailuresDisconnectWithoutA0x51) {
         EXPECT_EQ(h.lines(), (std::vector<Line>{line(message, White)}));
         EXPECT_EQ(h.control.calls, (std::vector<std::string>{"Disconnect"}));
         EXPECT_TRUE(h.bnet.sent().empty());
-        EXPECT_EQ(Bytes(h.packets.pending()), Bytes(""));
+        EXPECT_EQ(Bytes(h.scripts.pending()), Bytes("half-built"));
     }
 }
 

@@ -1,6 +1,8 @@
 // The connection manager and the logon on fakes: sockets in memory, time on the virtual clock.
 #pragma once
 
+#include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -14,19 +16,50 @@
 #include "fakes/bytes.h"
 #include "fakes/console_recorder.h"
 #include "fakes/fake_desktop.h"
+#include "fakes/fake_host_lookup.h"
 #include "fakes/fake_transport.h"
 #include "fakes/temp_folder.h"
 #include "fakes/virtual_clock.h"
 
 namespace quarvel::test {
 
-struct RecordedEvents : ChatEventHandler {
-    void onChatEvent(const ChatEvent& e) override { events.push_back(e); }
-    void OnEnterChat(const std::string& unique, const std::string&, const std::string&) override {
+// Records what the connection hands upwards; `failing` names a call that throws instead.
+struct RecordedEvents : ChatEventHandler, SessionEvents {
+    void onChatEvent(const ChatEvent& e) override {
+        fail("onChatEvent");
+        events.push_back(e);
+    }
+    void OnEnterChat(uint32_t session, const std::string& unique, const std::string&,
+                     const std::string&) override {
+        fail("OnEnterChat");
         entered.push_back(unique);
+        enteredSessions.push_back(session);
+    }
+    void logonStarted(const Product& product) override {
+        fail("logonStarted");
+        calls.push_back("logonStarted " + std::string(product.code));
+    }
+    void chatEntered() override {
+        fail("chatEntered");
+        calls.push_back("chatEntered");
+    }
+    void sessionEnded() override {
+        fail("sessionEnded");
+        calls.push_back("sessionEnded");
+    }
+    bool otherPacket(uint8_t id, Packet& body) override {
+        fail("otherPacket");
+        calls.push_back("otherPacket " + std::to_string(id) + " " + std::to_string(body.LenData()));
+        return id == 0x70;  // stands for a clan packet
+    }
+    void fail(const std::string& call) const {
+        if (call == failing) throw std::runtime_error(call + " failed");
     }
     std::vector<ChatEvent> events;
     std::vector<std::string> entered;
+    std::vector<uint32_t> enteredSessions;
+    std::vector<std::string> calls;
+    std::string failing;
 };
 
 // A BNCS packet: FF id length body.
@@ -49,14 +82,11 @@ struct ConnectionHarness : ConsoleHarness {
     FakeTransport bnls;
     BotConfig config;
     ChatState chat;
-    PacketBuffer packets{bnet, bnls};
     keyhash::KeyHashLibrary keys;
-    ConnectionManager connection{
-        {bnet, bnls, clock, clock, console, desktop, settings, config, chat, packets, keys, folder}};
+    FakeHostLookup lookups;
     RecordedEvents events;
-    // With deferLookups set, name lookups wait here until the test answers them, as a name service would.
-    bool deferLookups = false;
-    std::vector<std::pair<std::string, std::function<void(Ipv4Address)>>> pendingLookups;
+    ConnectionManager connection{{bnet, bnls, clock, clock, console, desktop, settings, config, chat, keys,
+                                  folder, lookups, events, events}};
 
     ConnectionHarness() {
         config.username = "QuarvelBot";
@@ -66,19 +96,22 @@ struct ConnectionHarness : ConsoleHarness {
         config.server = "10.0.0.1";
         config.usebnls = true;
         settings.BNLSServer = "bnls.test";
-        connection.tcp().setChatEventHandler(&events);
-        connection.setResolver([this](const std::string& host, std::function<void(Ipv4Address)> done) {
-            if (deferLookups) {
-                pendingLookups.emplace_back(host, std::move(done));
-                return;
-            }
-            if (host == "realm.example") return done(std::array<uint8_t, 4>{192, 0, 2, 7});
-            numericIpv4(host, std::move(done));
-        });
+        lookups.names["realm.example"] = {192, 0, 2, 7};
     }
 
     std::vector<Line> shown() const { return view.linesWithoutStamps(); }
     std::vector<std::string> texts() const { return view.texts(); }
+    // Whether the console shows these lines in this order, others between them allowed.
+    bool showsInOrder(const std::vector<std::string>& lines) const {
+        const std::vector<std::string> all = texts();
+        auto at = all.begin();
+        for (const std::string& line : lines) {
+            at = std::find(at, all.end(), line);
+            if (at == all.end()) return false;
+            ++at;
+        }
+        return true;
+    }
     void clearView() { console.clearView(); }
 
     // Local hashing with the game files in place, so Connect goes straight to the chat socket.

@@ -50,7 +50,7 @@ TEST(Connect, ThroughBnlsThenChat) {
     EXPECT_EQ(h.shown().back(), (Line{{"BNLS: Connecting(bnls.test)...", Cyan}}));
     EXPECT_EQ(h.bnls.host(), "bnls.test");
     EXPECT_EQ(h.bnls.port(), 9367);
-    EXPECT_TRUE(h.connection.logon().Spoof);
+    EXPECT_TRUE(h.connection.attempt().spoof);
     EXPECT_EQ(h.clock.intervalOf("Timer1"), 20000u);
     EXPECT_TRUE(h.clock.isEnabled("Timer1"));
     h.bnls.injectConnected();
@@ -78,8 +78,9 @@ TEST(Connect, ProxyWithDefaultPortAndSocksRequest) {
     h.dir.write("star/Storm.dll", "x");
     h.dir.write("star/battle.snp", "x");
     h.connection.Connect();
-    const auto texts = h.texts();
-    EXPECT_EQ(texts[texts.size() - 2], "Proxy port invalid or undefined, defaulting to 1080.");
+    h.lookups.answerAll();
+    EXPECT_TRUE(h.showsInOrder(
+        {"Proxy port invalid or undefined, defaulting to 1080.", "SOCK: Connecting (proxy.test:1080)..."}));
     EXPECT_EQ(h.shown().back(), (Line{{"SOCK: Connecting (proxy.test:1080)...", Yellow}}));
     EXPECT_EQ(h.bnet.port(), 1080);
     h.bnet.injectConnected();
@@ -89,7 +90,7 @@ TEST(Connect, ProxyWithDefaultPortAndSocksRequest) {
     EXPECT_EQ(h.shown().back(), (Line{{"SOCK: Connected!", Yellow}}));
     // The grant may arrive together with the first packet of the server.
     h.bnet.injectData(hexBytes("00 5A 00 00 00 00 00 00") + bncs(0x25, dword(7)));
-    EXPECT_EQ(h.texts()[h.texts().size() - 2], "SOCKS request granted!");
+    EXPECT_TRUE(h.showsInOrder({"SOCK: Connected!", "SOCKS request granted!"}));
     EXPECT_EQ(h.sentIds(), (std::vector<int>{-1, -1, 0x50, 0x25}));
     EXPECT_EQ(Bytes(h.bnet.sent().back()), Bytes(bncs(0x25, dword(7))));
 }
@@ -110,7 +111,10 @@ TEST(Connect, SocksRejections) {
         ConnectionHarness h;
         h.settings.UseProxy = true;
         h.settings.ProxyPort = 1080;
-        h.connectDirect();
+        h.prepareLocalHashing();
+        h.connection.Connect();
+        h.lookups.answerAll();
+        h.bnet.injectConnected();
         h.bnet.injectData(hexBytes(reply).substr(0, 3));  // the reply may come in pieces
         h.bnet.injectData(hexBytes(reply).substr(3));
         EXPECT_EQ(h.shown().back(), (Line{{message, Orange}}));
@@ -126,6 +130,7 @@ TEST(Connect, ProxyWithAnUnknownServerName) {
     h.config.server = "nowhere.invalid";
     h.prepareLocalHashing();
     h.connection.Connect();
+    h.lookups.answerAll();
     EXPECT_EQ(h.bnet.connectCount(), 0);
     EXPECT_EQ(
         h.shown().back(),
@@ -142,22 +147,21 @@ TEST(Connect, ProxyTargetLookedUpWithoutBlocking) {
     h.settings.UseProxy = true;
     h.settings.Proxy = "proxy.test";
     h.settings.ProxyPort = 70000;  // does not fit a port
-    h.deferLookups = true;
     h.prepareLocalHashing();
     h.connection.Connect();
-    ASSERT_EQ(h.pendingLookups.size(), 1u);
-    EXPECT_EQ(h.pendingLookups[0].first, "10.0.0.1");
+    EXPECT_EQ(h.lookups.hosts(), std::vector<std::string>{"10.0.0.1"});
     EXPECT_EQ(h.bnet.connectCount(), 0);
     EXPECT_EQ(h.texts().back(), "Proxy port invalid or undefined, defaulting to 1080.");
-    h.pendingLookups[0].second(std::array<uint8_t, 4>{10, 0, 0, 1});
+    h.lookups.answer(0, Ipv4Address{10, 0, 0, 1});
     EXPECT_EQ(h.bnet.port(), 1080);
     EXPECT_EQ(h.texts().back(), "SOCK: Connecting (proxy.test:1080)...");
 
-    // An answer for an attempt that was given up is dropped.
+    // A look-up of an attempt that was given up is cancelled, and its answer never arrives.
     h.connection.Connect();
     h.connection.DisconnectByCommand();
-    ASSERT_EQ(h.pendingLookups.size(), 2u);
-    h.pendingLookups[1].second(std::nullopt);
+    ASSERT_EQ(h.lookups.hosts().size(), 2u);
+    EXPECT_EQ(h.lookups.cancelled(), 1u);
+    h.lookups.answer(1, std::nullopt);
     EXPECT_EQ(h.texts().back(), "BNET: Disconnected. (Command)");
 }
 
@@ -201,7 +205,7 @@ TEST(Reconnect, TwoResetsWithoutDataWaitForTheIpBan) {
     EXPECT_EQ(h.bnet.connectCount(), 2);
     h.bnet.injectConnected();
     h.bnet.injectError(10054, "Connection is reset by remote side");
-    EXPECT_EQ(h.texts()[h.texts().size() - 1],
+    EXPECT_EQ(h.texts().back(),
               "Error #10053/10054 most likly means you are IPbanned.  Reconnecting in 6 minutes.");
     EXPECT_EQ(h.clock.intervalOf("Timer1"), 60000u);
     h.clock.advance(6 * 60000);
@@ -240,7 +244,8 @@ TEST(Reconnect, WatchdogAndTheOwnersDisconnect) {
     h.connectDirect();
     h.bnet.setState(SocketState::Connecting);  // the server never answers
     h.clock.advance(20000);
-    EXPECT_EQ(h.texts()[h.texts().size() - 4], "Attempting to Reconnect....");
+    EXPECT_TRUE(h.showsInOrder({"Attempting to Reconnect....", "BNET: Disconnected.",
+                                "Attempting to connect...", "BNET: Connecting (10.0.0.1)..."}));
     EXPECT_EQ(h.bnet.connectCount(), 2);
 
     h.bnet.injectConnected();
@@ -343,31 +348,68 @@ TEST(Stream, BrokenLengthClosesTheConnection) {
     EXPECT_EQ(h.sentIds(), std::vector<int>{0x00});
 }
 
-TEST(Stream, RandomBytesNeverCrashOrStall) {
+// Random arrivals, mostly well-framed and often well-formed, checked after every one: the bot is never in
+// chat on a closed socket, holds at most one key handle, buffers less than one packet and never stalls.
+TEST(Stream, RandomBytesKeepTheInvariants) {
     uint32_t seed = 12345;
     auto next = [&seed] {
         seed = seed * 1103515245u + 12345u;
         return static_cast<uint8_t>(seed >> 16);
     };
+    auto randomBytes = [&](int n) {
+        std::string bytes;
+        for (int i = 0; i < n; ++i) bytes += static_cast<char>(next());
+        return bytes;
+    };
+    const auto event = [&] {
+        return dword(next() % 24) + dword(next()) + dword(next()) + std::string(12, '\0') + nt("u") + nt("t");
+    };
     for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE(round);
         ConnectionHarness h;
         h.connectDirect();
         for (int chunk = 0; chunk < 20 && h.bnet.state() == SocketState::Connected; ++chunk) {
             std::string bytes;
-            const int n = next() % 64;
-            // Mostly well-framed packets with random bodies, some pure noise.
-            if (next() % 4) {
-                const uint8_t id = next() % 0x60;
-                std::string body;
-                for (int i = 0; i < n; ++i) body += static_cast<char>(next());
-                bytes = bncs(id == 0x54 || id == 0x53 || id == 0x52 ? 0x0F : id, body);
-            } else {
-                for (int i = 0; i < n; ++i) bytes += static_cast<char>(next());
+            switch (next() % 8) {
+                case 0:
+                    bytes = randomBytes(next() % 64);  // noise
+                    break;
+                case 1:
+                    bytes = bncs(0x0A, nt("QuarvelBot") + nt("RATS") + nt("QuarvelBot"));
+                    break;
+                case 2:
+                    bytes = bncs(0x0F, event());
+                    break;
+                case 3:
+                    bytes = bncs(0x51, dword(next() % 2 ? 0 : 0x200 + next() % 0x20) + nt("owner"));
+                    break;
+                case 4:
+                    bytes = bncs(next() % 2 ? 0x3A : 0x3D, dword(next() % 8) + nt(""));
+                    break;
+                default: {
+                    const uint8_t id = next() % 0x60;
+                    bytes =
+                        bncs(id == 0x54 || id == 0x53 || id == 0x52 ? 0x0F : id, randomBytes(next() % 64));
+                    break;
+                }
             }
             h.bnet.injectData(bytes);
+            ASSERT_TRUE(!h.chat.ChatReady || h.bnet.state() == SocketState::Connected);
+            ASSERT_LE(h.keys.liveHandles(), 1u);
+            ASSERT_LT(h.connection.bufferedChatBytes(), 0x10000u);
+            for (const std::string& sent : h.bnet.sent()) {
+                if (sent.size() == 1) continue;  // the protocol byte
+                ASSERT_GE(sent.size(), 4u);
+                ASSERT_EQ(static_cast<uint8_t>(sent[2]) | static_cast<uint8_t>(sent[3]) << 8, sent.size());
+            }
         }
+        // Whatever the stream held, a new attempt reads the next server's packets from their first byte.
+        h.connection.Connect();
+        h.bnet.injectConnected();
+        h.bnet.clearSent();
+        h.bnet.injectData(bncs(0x00, ""));
+        ASSERT_EQ(h.sentIds(), std::vector<int>{0x00});
     }
-    SUCCEED();
 }
 
 }  // namespace

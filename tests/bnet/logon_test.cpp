@@ -10,9 +10,10 @@ using namespace colors;
 
 // Logged on as far as the server's authentication info: tokens known, 0x51 about to be answered.
 struct LogonHarness : ConnectionHarness {
-    explicit LogonHarness(const char* product = "RATS") {
+    explicit LogonHarness(const char* product = "RATS", const char* home = "Op Home", bool spoof = false) {
         config.product = product;
-        config.home = "Op Home";
+        config.home = home;
+        config.plug = spoof;
         connectDirect();
         connection.logon().ClientToken = 0x11111111;
         connection.logon().ServerToken = 0x22222222;
@@ -307,9 +308,7 @@ TEST(Logon, EnteringChat) {
     h.connection.tcp().Send("hello");
     EXPECT_EQ(Bytes(h.bnet.sent().back()), Bytes(bncs(0x0E, nt("hello"))));
 
-    LogonHarness noHome;
-    noHome.config.home.clear();
-    noHome.connection.logon().varHome.clear();
+    LogonHarness noHome("RATS", "");
     noHome.receive(0x3A, dword(0));
     EXPECT_EQ(Bytes(noHome.bnet.sent()[2]), Bytes(bncs(0x0C, dword(1) + nt("A"))));
 }
@@ -319,8 +318,7 @@ TEST(Parse, PingAndKeepAlive) {
     h.receive(0x25, dword(0xDEADBEEF));
     h.receive(0x00, "");
     EXPECT_EQ(h.bnet.sent(), (std::vector<std::string>{bncs(0x25, dword(0xDEADBEEF)), bncs(0x00, "")}));
-    LogonHarness spoof;
-    spoof.connection.logon().Spoof = true;
+    LogonHarness spoof("RATS", "Op Home", true);
     spoof.receive(0x25, dword(5));
     EXPECT_TRUE(spoof.bnet.sent().empty());
 }

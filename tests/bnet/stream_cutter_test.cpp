@@ -152,5 +152,38 @@ TEST(BnetStreamCutterTest, AThrowingHandlerDoesNotWedgeTheCutter) {
     EXPECT_EQ(h.packets, (std::vector<Bytes>{kChat, kPing, kKeepAlive}));
 }
 
+// The BNLS stream uses the same framer: length first, three header bytes, the same guard against
+// re-entry.
+TEST(StreamFramerTest, BnlsFormat) {
+    const std::string authorize = hexBytes("07 00 0E 78 56 34 12");
+    const std::string keepAlive = hexBytes("03 00 0D");
+    std::vector<Bytes> packets;
+    StreamFramer framer(kBnlsFrame, [&](std::string_view packet) {
+        packets.emplace_back(packet);
+        if (Bytes(packet) == Bytes(authorize)) {
+            EXPECT_EQ(framer.feed(keepAlive), CutOutcome::Ok);  // queues behind what is buffered
+            EXPECT_EQ(packets.size(), 1u);
+        }
+    });
+    const std::string stream = authorize + keepAlive + authorize.substr(0, 2);
+    EXPECT_EQ(framer.feed(stream.substr(0, 5)), CutOutcome::Ok);
+    EXPECT_EQ(framer.feed(stream.substr(5)), CutOutcome::Ok);
+    // The bytes fed from inside wait behind the partial packet that was already buffered.
+    EXPECT_EQ(packets, (std::vector<Bytes>{authorize, keepAlive}));
+    EXPECT_EQ(framer.buffered(), 2u + keepAlive.size());
+    framer.reset();
+    EXPECT_EQ(framer.feed(hexBytes("02 00 0F")), CutOutcome::Broken);  // length 2 is below the header
+    EXPECT_EQ(framer.buffered(), 0u);
+
+    std::vector<Bytes> afterReset;
+    StreamFramer resetting(kBnlsFrame, [&](std::string_view packet) {
+        afterReset.emplace_back(packet);
+        resetting.reset();  // a handler that ends the connection: nothing buffered before is handed on
+    });
+    EXPECT_EQ(resetting.feed(keepAlive + authorize + keepAlive), CutOutcome::Ok);
+    EXPECT_EQ(afterReset, std::vector<Bytes>{keepAlive});
+    EXPECT_EQ(resetting.buffered(), 0u);
+}
+
 }  // namespace
 }  // namespace quarvel
