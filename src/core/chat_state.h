@@ -13,6 +13,9 @@ struct ChatState {
     std::string RealmName;
     std::string War3RealmName;
     bool HaveOps = false;
+    // The run-time flood protection level (0, 1 or 2), set by the flood protection and read by the queue,
+    // greets and the event handlers; it does not survive a restart.
+    int FloodMode = 0;
 };
 
 }  // namespace quarvel

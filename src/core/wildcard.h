@@ -1,0 +1,18 @@
+// The name pattern match used by the lists, the roster and the user search: "*" any run of characters (also
+// none), "?" exactly one, every other character itself by its code. "[", "]", "-" and "#" are common in
+// names and clan tags, so they are escaped first and only ever match themselves.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quarvel {
+
+// "[" "]" "-" "#" become the bytes 01 02 03 04.
+[[nodiscard]] std::string EscapeWildcardText(std::string_view text);
+// Escapes both sides, then matches. Case matters; callers lower-case both sides.
+[[nodiscard]] bool WildcardMatch(std::string_view pattern, std::string_view text);
+// Escapes only the text; the caller has escaped the pattern.
+[[nodiscard]] bool WildcardMatchRaw(std::string_view pattern, std::string_view text);
+
+}  // namespace quarvel
