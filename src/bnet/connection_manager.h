@@ -9,6 +9,7 @@
 #include "bnet/auth_check.h"
 #include "bnet/chat_events.h"
 #include "bnet/connection_control.h"
+#include "bnet/connection_facts.h"
 #include "bnet/logon_attempt.h"
 #include "bnet/logon_state.h"
 #include "bnet/reconnect_policy.h"
@@ -31,7 +32,7 @@
 
 namespace quarvel {
 
-class ConnectionManager : public ConnectionControl, public Module {
+class ConnectionManager : public ConnectionControl, public ConnectionFacts, public Module {
   public:
     static constexpr uint16_t kBnetPort = 6112;
     static constexpr uint16_t kBnlsPort = 9367;
@@ -82,10 +83,10 @@ class ConnectionManager : public ConnectionControl, public Module {
     AuthCheck& auth() { return auth_; }
     LogonState& logon() { return logon_; }
     // What the running (or last) attempt started from.
-    [[nodiscard]] const LogonAttempt& attempt() const { return attempt_; }
+    [[nodiscard]] const LogonAttempt& attempt() const override { return attempt_; }
     // The connection number chat events carry; a dispatcher drops events of an ended session.
-    [[nodiscard]] uint32_t session() const { return logon_.session; }
-    [[nodiscard]] uint32_t ConnectStartTick() const { return connectStartTick_; }
+    [[nodiscard]] uint32_t session() const override { return logon_.session; }
+    [[nodiscard]] uint32_t ConnectStartTick() const override { return connectStartTick_; }
     [[nodiscard]] int ReconnectWaitTicks() const { return reconnect_.minutesLeft; }
     [[nodiscard]] bool ipBanned() const { return reconnect_.ipBanned; }
     [[nodiscard]] const ReconnectState& reconnectState() const { return reconnect_; }
