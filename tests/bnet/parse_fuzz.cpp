@@ -7,14 +7,10 @@
 #include "connection_harness.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static auto h = [] {
-        auto harness = std::make_unique<quarvel::test::ConnectionHarness>();
-        harness->connectDirect();
-        return harness;
-    }();
-    if (h->bnet.state() != quarvel::SocketState::Connected) h->bnet.injectConnected();
-    if (h->bnls.state() != quarvel::SocketState::Connected) h->bnls.injectConnected();
-    if (h->view.lines.size() > 1000) h->console.clearView();
+    // A fresh bot per input, so an input's coverage does not hang on what the inputs before it left behind.
+    auto h = std::make_unique<quarvel::test::ConnectionHarness>();
+    h->connectDirect();
+    h->bnls.injectConnected();
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     // The first byte picks the socket and a split point, so packets also arrive in pieces.
     if (bytes.empty()) return 0;
