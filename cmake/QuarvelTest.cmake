@@ -1,6 +1,9 @@
 # quarvel_add_test(<name> SOURCES <files...> LIBS <libs...>)
 # One GoogleTest program per call, registered with ctest under <name>.
 function(quarvel_add_test name)
+  if(QUARVEL_FUZZ)  # the fuzz build holds only the libraries and the fuzz targets
+    return()
+  endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
@@ -11,6 +14,9 @@ endfunction()
 # quarvel_add_qttest(<name> SOURCES <files...> LIBS <libs...>)
 # A QtTest program run on the offscreen platform.
 function(quarvel_add_qttest name)
+  if(QUARVEL_FUZZ)  # the fuzz build holds only the libraries and the fuzz targets
+    return()
+  endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
@@ -18,4 +24,18 @@ function(quarvel_add_qttest name)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES TIMEOUT 600
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUARVEL_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output")
+endfunction()
+
+# quarvel_add_fuzz(<name> SOURCES <files...> LIBS <libs...> ARGS <libFuzzer flags...>)
+# A libFuzzer program, built only with QUARVEL_FUZZ; ctest runs it briefly with ARGS, scripts/fuzz.sh for longer.
+function(quarvel_add_fuzz name)
+  if(NOT QUARVEL_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ARGS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  add_test(NAME ${name} COMMAND ${name} ${ARG_ARGS})
+  set_tests_properties(${name} PROPERTIES TIMEOUT 600)
 endfunction()

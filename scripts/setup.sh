@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-declarative-dev libssl-dev
+packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-declarative-dev qt6-svg-dev libssl-dev
           libgtest-dev libgmock-dev libbenchmark-dev libx11-dev libgl-dev qt6-qpa-plugins
           fonts-dejavu-core xvfb xauth)
 missing=()

@@ -125,6 +125,11 @@ void Bot::getNewsFromInet() { news_.getNewsFromInet(); }
 void Bot::shutdown() {
     if (shutdownDone_) return;
     shutdownDone_ = true;
+    // Nothing runs after the last save: no tick may change or save anything the exit save missed.
+    sectimer_->setEnabled(false);
+    timerSIDNuLL_->setEnabled(false);
+    timHide_->setEnabled(false);
+    connection_.disableReconnect();
     writeLogHeader("Quarvel Program Quit...");
     saveAll(SaveMode::exitSave());
 }
@@ -141,8 +146,13 @@ void Bot::windowClosed() {
 }
 
 void Bot::onFatalError() {
+    if (shutdownDone_) return;  // already on the way out
     shutdown();
     ports_.desktop.endProgram();
+}
+
+void Bot::logoutSave() {
+    if (!shutdownDone_) saveAll(SaveMode::exitSave());
 }
 
 void Bot::inputLine(std::string_view text) {

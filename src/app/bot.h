@@ -88,6 +88,9 @@ class Bot : private SessionEvents {
     void getNewsFromInet();
     // Writes the log footer and saves every file, once; the window then closes and the program ends.
     void shutdown();
+    // The desktop asks before logging out: everything is saved, but the bot runs on in case the logout is
+    // cancelled; the window's close then ends it.
+    void logoutSave();
     // "&Quit": closes the chat connection, then shuts down and ends the program.
     void mnuQuit();
     // The main window closed by any means (its button, SIGTERM, logout): save and end, hidden or not.

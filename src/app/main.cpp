@@ -95,9 +95,9 @@ int main(int argc, char** argv) {
         std::signal(SIGTERM, onSignal);
         std::signal(SIGINT, onSignal);
     }
-    // The desktop's logout: save as the close button would.
+    // The desktop's logout: save everything now; closing the window then ends the bot as usual.
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
-                     [&bot](QSessionManager&) { bot.shutdown(); });
+                     [&bot](QSessionManager&) { bot.logoutSave(); });
 
     window.resize(quarvel::ui::MainWindow::kChatWidth, quarvel::ui::MainWindow::kChatHeight);
     bot.Load();

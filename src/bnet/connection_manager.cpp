@@ -287,6 +287,7 @@ void ConnectionManager::resetLogon() {
     // Whatever is still buffered, or still to be cut from the arrival being parsed, belongs to the old
     // session.
     cutter_.reset();
+    auth_.resetBnlsStream();
     tcp_.freeNls();
     d_.chat.JustLoggedOn = false;
     d_.chat.ChatReady = false;

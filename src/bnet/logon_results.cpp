@@ -80,7 +80,7 @@ bool TCPConnection::onLogonResult(uint32_t result) {
         case 0:
             console_.AddChat("BNET: (0x3A-0x00) Login passed!", Green);
             control_.logonPassed();
-            enterChat();
+            (void)enterChat();
             break;
         case 1:
             console_.AddChat("BNET: (0x3A-0x01) Login failed - account doesn't exist.", Orange);
@@ -179,15 +179,14 @@ bool TCPConnection::onNlsProofResult(uint32_t result) {
             console_.AddChat("BNET: Logon passed! (0x54)", Green);
             freeNls();
             control_.logonPassed();
-            enterChat();
+            (void)enterChat();
             return true;
         case 14:
             // The logon passed; the address is asked for without holding up the way into chat.
             console_.AddChat("BNET: You have not yet set an e-mail for this account (0x54)", Cyan);
             freeNls();
             control_.logonPassed();
-            enterChat();
-            askForEmail();
+            if (enterChat()) askForEmail();
             return true;
         case 1:
             fail("BNET: Logon failed! (0x54)");

@@ -206,7 +206,7 @@ void TCPConnection::RegisterEmail(std::string_view address) {
     console_.AddChat("Registering e-mail address (" + std::string(address) + ") to the account...", Yellow);
 }
 
-void TCPConnection::enterChat() {
+bool TCPConnection::enterChat() {
     sendBncs(0x0A, PacketWriter().ntString(attempt_.username).byte(0));  // empty statstring
     sendBncs(0x0B, PacketWriter().bytes(attempt_.productCode));
     if (attempt_.home.empty()) {
@@ -214,9 +214,12 @@ void TCPConnection::enterChat() {
     } else {
         sendBncs(0x0C, PacketWriter().dword(2).ntString(attempt_.home));
     }
-    callUpward(console_, [&] { session_.chatEntered(); });
     chat_.JustLoggedOn = true;
     chat_.BotName = attempt_.username;
+    // The modules may end the session from inside; what it set must then stay cleared.
+    const uint32_t session = logon_.session;
+    callUpward(console_, [&] { session_.chatEntered(); });
+    return logon_.session == session;
 }
 
 void TCPConnection::Send(std::string_view text) {

@@ -76,7 +76,8 @@ class TCPConnection {
     void onEnterChat(const EnterChat& e);
     void onChatEvent(const ChatEvent& e);
     bool otherPacket(uint8_t id, std::string_view body);
-    void enterChat();
+    // False when the session ended while the modules heard of it.
+    [[nodiscard]] bool enterChat();
     void askForEmail();
     void sendBncs(uint8_t id, const PacketWriter& body);
 

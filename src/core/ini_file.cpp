@@ -25,14 +25,14 @@ std::string oneLine(std::string_view text) {
 
 IniDocument IniDocument::parse(std::string_view bytes) {
     IniDocument doc;
+    // CR LF, a lone LF and a lone CR all end a line, as editors on every system write them.
     size_t start = 0;
     while (start < bytes.size()) {
-        size_t nl = bytes.find('\n', start);
-        if (nl == std::string_view::npos) nl = bytes.size();
-        std::string_view line = bytes.substr(start, nl - start);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        doc.lines_.emplace_back(line);
-        start = nl + 1;
+        size_t end = bytes.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) end = bytes.size();
+        doc.lines_.emplace_back(bytes.substr(start, end - start));
+        start = end + 1;
+        if (end + 1 < bytes.size() && bytes[end] == '\r' && bytes[end + 1] == '\n') ++start;
     }
     return doc;
 }

@@ -238,12 +238,18 @@ void Profiles::Save(const Window& w) {
     std::string name = w.CurrentProfile;
     if (!endsWith(name, ".ini")) name += ".ini";
     if (refuseUnsafe(name)) return;
-    const bool written = writeProfile(name, f, baselineFor(name));
-    config_.home = f.home;
-    config_.trigger = f.trigger;
-    config_.plug = f.plugYes;
-    config_.autoconnect = f.autoconnect;
-    config_.usebnls = f.usebnls;
+    const bool written = writeProfile(name, f, baselineFor(name), /*mayCreate=*/true);
+    if (written && baselineFor(name)) {
+        // The profile in force now reads as the window wrote it; the next automatic save compares with that.
+        takeIntoConfig(f);
+        loaded_->fields = fieldsFromConfig();
+    } else {
+        config_.home = f.home;
+        config_.trigger = f.trigger;
+        config_.plug = f.plugYes;
+        config_.autoconnect = f.autoconnect;
+        config_.usebnls = f.usebnls;
+    }
     if (!written) {
         fail(75, "Path/File access error");
         return;
@@ -251,14 +257,29 @@ void Profiles::Save(const Window& w) {
     console_.AddChat("Profile saved (" + w.CurrentProfile + ")", colors::Silver);
 }
 
+void Profiles::takeIntoConfig(const ProfileFields& f) {
+    config_.username = f.username;
+    config_.password = f.password;
+    config_.cdkey = f.cdkey;
+    config_.expkey = f.expkey;
+    config_.home = f.home;
+    config_.trigger = f.trigger;
+    config_.server = f.server;
+    if (f.product >= 0 && f.product < 7) config_.product = kProductCodes[f.product];
+    if (f.plugYes || f.plugNo) config_.plug = f.plugYes;
+    config_.autoconnect = f.autoconnect;
+    config_.usebnls = f.usebnls;
+}
+
 const ProfileFields* Profiles::baselineFor(std::string_view name) const {
     return loaded_ && equalsNoCase(loaded_->name, name) ? &loaded_->fields : nullptr;
 }
 
 bool Profiles::writeProfile(const std::string& name, const ProfileFields& fields,
-                            const ProfileFields* baseline) const {
+                            const ProfileFields* baseline, bool mayCreate) const {
     const std::string file = profilePath(name);
-    auto doc = ini_.loadForUpdate(file);
+    // Only the profile window creates profiles; an automatic save never brings back a removed file.
+    auto doc = mayCreate ? ini_.loadForUpdate(file) : ini_.load(file);
     if (!doc) return false;
     const auto before = baseline ? keyTexts(*baseline) : decltype(keyTexts(fields)){};
     const auto now = keyTexts(fields);
@@ -288,7 +309,7 @@ void Profiles::saveCurrent() {
     // A profile that failed its checks is left for the owner to mend; rewriting it would only spread the
     // defaults that replaced what could not be read.
     if (!loaded_ || !loaded_->valid) return;
-    if (!writeProfile(loaded_->name, fieldsFromConfig(), &loaded_->fields)) {
+    if (!writeProfile(loaded_->name, fieldsFromConfig(), &loaded_->fields, /*mayCreate=*/false)) {
         reportSaveError(loaded_->name);
         return;
     }
@@ -321,6 +342,7 @@ void Profiles::addProfile(Window& w) {
 void Profiles::removeProfile(Window& w) {
     if (w.selected < 0 || w.selected >= static_cast<int>(w.items.size())) return;
     const std::string name = w.items[static_cast<size_t>(w.selected)];
+    if (baselineFor(name)) loaded_.reset();  // the profile in force is gone; nothing may write it back
     std::error_code ec;
     if (!isSafeProfileName(name) || !std::filesystem::remove(folder_.path(profilePath(name)), ec) || ec)
         console_.AddChat(",; Error Removing File: #53 File not found", colors::White);
@@ -362,6 +384,7 @@ void Profiles::renameProfile(Window& w) {
     std::filesystem::rename(folder_.path(profilePath(oldName)),
                             folder_.path(std::string(kFolder) + "/" + newName), ec);
     if (ec) fail(53, "File not found");
+    if (!ec && baselineFor(oldName)) loaded_->name = newName;  // the profile in force moved with its file
     w.CurrentProfile = newName;
     w.items[index] = newName;
     console_.AddChat(",; Profile Renamed to '" + newName + ";", colors::Red);

@@ -97,9 +97,10 @@ class Profiles {
     [[nodiscard]] bool refuseUnsafe(std::string_view name) const;
     [[nodiscard]] ProfileFields fieldsFromConfig() const;
     // Writes the keys whose value differs from `baseline` (all of them without one). False when the file
-    // could not be read or written.
+    // could not be read or written, or is missing and `mayCreate` is off.
     [[nodiscard]] bool writeProfile(const std::string& name, const ProfileFields& fields,
-                                    const ProfileFields* baseline) const;
+                                    const ProfileFields* baseline, bool mayCreate) const;
+    void takeIntoConfig(const ProfileFields& fields);
     [[nodiscard]] const ProfileFields* baselineFor(std::string_view name) const;
     void reportSaveError(std::string_view name) const;
 

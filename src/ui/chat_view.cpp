@@ -1,6 +1,9 @@
 #include "ui/chat_view.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QPalette>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -54,6 +57,10 @@ void ChatView::append(std::string_view text, Color color, int fontSize) {
     if (usablePoints(fontSize)) format.setFontPointSize(fontSize);
 
     const QString all = QString::fromUtf8(toDisplayUtf8(text));
+    const bool follow = atBottom();
+    const QTextCursor owner = textCursor();
+    const int anchor = owner.anchor();
+    const int position = owner.position();
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
     cursor.beginEditBlock();
@@ -63,17 +70,27 @@ void ChatView::append(std::string_view text, Color color, int fontSize) {
         if (!lines[i].isEmpty()) cursor.insertText(plainLine(lines[i]), format);
     }
     cursor.endEditBlock();
-    moveCaretToEnd();
+    if (owner.hasSelection()) keepSelection(anchor, position);
+    if (follow) scrollToBottom();
 }
 
 void ChatView::deleteFirstLine() {
+    const bool follow = atBottom();
+    // Someone reading the scroll-back keeps the same lines on screen while the oldest one goes.
+    const qreal height = document()->documentLayout()->blockBoundingRect(document()->begin()).height();
+    QScrollBar* bar = verticalScrollBar();
+    const int value = bar->value();
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::Start);
     if (!cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor)) {
         cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
     }
     cursor.removeSelectedText();
-    moveCaretToEnd();
+    if (follow) {
+        scrollToBottom();
+    } else {
+        bar->setValue(value - qRound(height));
+    }
 }
 
 void ChatView::clear() { QTextEdit::clear(); }
@@ -102,11 +119,27 @@ void ChatView::endUpdate() {
     }
 }
 
-void ChatView::moveCaretToEnd() {
+bool ChatView::atBottom() const {
+    const QScrollBar* bar = verticalScrollBar();
+    return bar->value() >= bar->maximum();
+}
+
+void ChatView::scrollToBottom() {
+    QScrollBar* bar = verticalScrollBar();
+    bar->setValue(bar->maximum());
+}
+
+void ChatView::keepSelection(int anchor, int position) {
     QTextCursor cursor = textCursor();
-    cursor.movePosition(QTextCursor::End);
+    if (cursor.anchor() == anchor && cursor.position() == position) return;
+    // A selection reaching the end was dragged along by the new text; give the owner's back without the
+    // scroll to the caret that setTextCursor does.
+    cursor.setPosition(anchor);
+    cursor.setPosition(position, QTextCursor::KeepAnchor);
+    QScrollBar* bar = verticalScrollBar();
+    const int value = bar->value();
     setTextCursor(cursor);
-    ensureCursorVisible();
+    bar->setValue(value);
 }
 
 }  // namespace quarvel::ui

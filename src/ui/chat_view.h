@@ -23,7 +23,10 @@ class ChatView : public QTextEdit, public ConsoleSink {
     void endUpdate() override;
 
   private:
-    void moveCaretToEnd();
+    // Appends follow the end only while the view shows it; the owner's caret and selection are theirs.
+    [[nodiscard]] bool atBottom() const;
+    void scrollToBottom();
+    void keepSelection(int anchor, int position);
 
     int updateDepth_ = 0;
 };

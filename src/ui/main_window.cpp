@@ -5,9 +5,11 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -19,6 +21,7 @@
 
 #include "core/text.h"
 #include "ui/chat_view.h"
+#include "ui/user_list.h"
 
 namespace quarvel::ui {
 namespace {
@@ -69,9 +72,16 @@ MainWindow::MainWindow(AppVersion version, QWidget* parent) : QMainWindow(parent
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    // The chat view with the user list at its right; the input line spans both.
+    auto* top = new QHBoxLayout;
+    top->setContentsMargins(0, 0, 0, 0);
+    top->setSpacing(0);
     chatView_ = new ChatView(central);
     chatView_->setFocusPolicy(Qt::ClickFocus);
-    layout->addWidget(chatView_, 1);
+    top->addWidget(chatView_, 1);
+    userList_ = new UserList(central);
+    top->addWidget(userList_);
+    layout->addLayout(top, 1);
     inputLine_ = new QLineEdit(central);
     QPalette input = inputLine_->palette();
     input.setColor(QPalette::Base, Qt::black);
@@ -199,6 +209,7 @@ void MainWindow::showSplash() {
 void MainWindow::applyChatWindowMode(bool chatMode) {
     chatView_->setVisible(chatMode);
     inputLine_->setVisible(chatMode);
+    userList_->setVisible(chatMode);
     if (chatMode) {
         setMinimumSize(0, 0);
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -216,6 +227,9 @@ void MainWindow::applyFontSize(int points) {
     QFont f = inputLine_->font();
     f.setPointSize(points);
     inputLine_->setFont(f);
+    QFont listFont = userList_->list().font();
+    listFont.setPointSize(points);
+    userList_->list().setFont(listFont);
 }
 
 void MainWindow::endProgram() {

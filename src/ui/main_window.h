@@ -16,6 +16,7 @@ class QLineEdit;
 namespace quarvel::ui {
 
 class ChatView;
+class UserList;
 
 // What the window's controls do; any callback may be left empty.
 struct MainWindowActions {
@@ -48,6 +49,8 @@ class MainWindow : public QMainWindow, public Desktop {
     void setActions(MainWindowActions actions) { actions_ = std::move(actions); }
 
     [[nodiscard]] ChatView& chatView() { return *chatView_; }
+    // The channel's users with their heading; the roster view renders into it.
+    [[nodiscard]] UserList& userList() { return *userList_; }
     [[nodiscard]] QLineEdit& inputLine() { return *inputLine_; }
     [[nodiscard]] QAction& chatWindowAction() { return *chatWindowAction_; }
     [[nodiscard]] SplashWindow* splash() const { return splash_; }
@@ -79,6 +82,7 @@ class MainWindow : public QMainWindow, public Desktop {
     AppVersion version_;
     MainWindowActions actions_;
     ChatView* chatView_ = nullptr;
+    UserList* userList_ = nullptr;
     QLineEdit* inputLine_ = nullptr;
     QAction* chatWindowAction_ = nullptr;
     QPointer<SplashWindow> splash_;

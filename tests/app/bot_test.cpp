@@ -280,6 +280,23 @@ TEST(Shutdown, AFailingModuleIsReportedAndTheThirdFailureSavesAndEnds) {
     EXPECT_EQ(h.desktop.ended, 1);
     EXPECT_EQ(rec.seen, std::vector<std::string>{"exit"});  // the others still ran, then all was saved
     EXPECT_NE(h.log().find("Quarvel Program Quit..."), std::string::npos);
+    rec.seen.clear();
+    h.clock.advance(6 * 60000);  // nothing ticks, fails or saves after the exit save
+    EXPECT_TRUE(rec.seen.empty());
+    EXPECT_EQ(h.desktop.ended, 1);
+}
+
+TEST(Shutdown, ALogoutSavesButACancelledOneLeavesTheBotRunning) {
+    RecordingModule rec;
+    BotHarness h({&rec});
+    h.dir.write("settings.ini", "[Options]\r\nGetNews=False\r\n");
+    h.bot.Load();
+    rec.seen.clear();
+    h.bot.logoutSave();
+    EXPECT_EQ(rec.seen, std::vector<std::string>{"exit"});
+    h.bot.windowClosed();  // the logout went ahead after all, or the owner closes later
+    EXPECT_EQ(rec.seen, (std::vector<std::string>{"exit", "exit"}));
+    EXPECT_EQ(h.desktop.ended, 1);
 }
 
 TEST(Shutdown, QuitClosesTheChatSocketFirst) {

@@ -6,27 +6,65 @@
 
 #include "connection_harness.h"
 
+namespace {
+
+using namespace quarvel;
+using namespace quarvel::test;
+
+// A fresh connection per input, so an input's coverage does not hang on what the inputs before it left
+// behind; only the folder with the game files is shared, because creating one per input is slow.
+struct FuzzBot {
+    static TempFolder& folder() {
+        static TempFolder dir;
+        static const bool filled = [] {
+            for (const char* file : {"star/starcraft.exe", "star/storm.dll", "star/battle.snp"})
+                dir.write(file, "x");
+            return true;
+        }();
+        (void)filled;
+        return dir;
+    }
+    VirtualClock clock;
+    ConsoleRecorder view;
+    FakeDesktop desktop;
+    BotSettings settings;
+    BotFolder botFolder{folder().path()};
+    LogFiles logs{botFolder, clock, settings};
+    Console console{clock, view, logs, settings};
+    FakeTransport bnet, bnls;
+    BotConfig config;
+    ChatState chat;
+    keyhash::KeyHashLibrary keys;
+    FakeHostLookup lookups;
+    RecordedEvents events;
+    ConnectionManager connection{{bnet, bnls, clock, clock, console, desktop, settings, config, chat, keys,
+                                  botFolder, lookups, events, events}};
+
+    FuzzBot() {
+        config.username = "QuarvelBot";
+        config.password = "secret";
+        config.cdkey = "1234567890123";
+        config.product = "RATS";
+        config.server = "10.0.0.1";
+        config.usebnls = false;
+        connection.Connect();
+        bnet.injectConnected();
+        bnls.injectConnected();
+    }
+};
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static auto h = [] {
-        auto harness = std::make_unique<quarvel::test::ConnectionHarness>();
-        harness->connectDirect();
-        return harness;
-    }();
-    if (h->bnet.state() != quarvel::SocketState::Connected) h->bnet.injectConnected();
-    if (h->bnls.state() != quarvel::SocketState::Connected) h->bnls.injectConnected();
-    if (h->view.lines.size() > 1000) h->console.clearView();
+    FuzzBot h;
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     // The first byte picks the socket and a split point, so packets also arrive in pieces.
     if (bytes.empty()) return 0;
     const auto control = static_cast<uint8_t>(bytes[0]);
     const std::string_view rest = bytes.substr(1);
     const size_t split = rest.empty() ? 0 : control % (rest.size() + 1);
-    if (control & 0x80) {
-        h->connection.auth().ParseBNLS(rest.substr(0, split));
-        h->connection.auth().ParseBNLS(rest.substr(split));
-    } else {
-        h->bnet.injectData(rest.substr(0, split));
-        h->bnet.injectData(rest.substr(split));
-    }
+    FakeTransport& socket = (control & 0x80) ? h.bnls : h.bnet;
+    socket.injectData(rest.substr(0, split));
+    socket.injectData(rest.substr(split));
     return 0;
 }

@@ -293,5 +293,51 @@ TEST(HostLookups, ANewAttemptCancelsOnlyTheOldLookup) {
     EXPECT_EQ(h.bnet.host(), "proxy.test");
 }
 
+TEST(StaleSessions, TheRestOfABnlsArrivalAfterTheSessionEndedIsDropped) {
+    ConnectionHarness h;
+    h.config.cdkey =
+        "2642972311959";  // fails its own check: the key block cannot be built and the bot disconnects
+    h.connection.Connect();
+    h.bnls.injectConnected();
+    h.bnet.injectConnected();
+    h.bnet.injectData(bncs(0x50, dword(0) + dword(0x1234) + dword(0) + std::string(8, '\0') +
+                                     nt("ver-IX86-1.mpq") + nt("A=1 B=2 C=3 4 A=A+S B=B-C C=C^A A=A^B")));
+    ASSERT_TRUE(h.connection.auth().awaitingVersionCheck());
+    const int connectsBefore = h.bnet.connectCount();
+    const auto bnls = [](uint8_t id, std::string_view body) {
+        const size_t len = body.size() + 3;
+        return std::string{static_cast<char>(len & 0xFF), static_cast<char>(len >> 8),
+                           static_cast<char>(id)} +
+               std::string(body);
+    };
+    // The version check answer ends the session; the authorisation behind it belongs to the dead one.
+    h.bnls.injectData(bnls(0x1A, dword(1) + dword(2) + dword(3) + nt("info") + dword(0) + dword(0xCF)) +
+                      bnls(0x0F, dword(0)));
+    EXPECT_EQ(h.bnet.connectCount(), connectsBefore);
+    EXPECT_FALSE(h.showsInOrder({"BNLS: Authorized!"}));
+}
+
+TEST(SessionEvents, AModuleThatDisconnectsOnEnteringChatLeavesNoLoggedOnState) {
+    struct Disconnects : SessionEvents {
+        ConnectionManager* cm = nullptr;
+        void logonStarted(const Product&) override {}
+        void chatEntered() override { cm->Disconnect(); }
+        void sessionEnded() override {}
+        bool otherPacket(uint8_t, Packet&) override { return false; }
+    };
+    ConnectionHarness base;
+    Disconnects ev;
+    ConnectionManager cm{{base.bnet, base.bnls, base.clock, base.clock, base.console, base.desktop,
+                          base.settings, base.config, base.chat, base.keys, base.folder, base.lookups,
+                          base.events, ev}};
+    ev.cm = &cm;
+    base.prepareLocalHashing();
+    cm.Connect();
+    base.bnet.injectConnected();
+    base.bnet.injectData(bncs(0x3A, dword(0)));
+    EXPECT_EQ(base.bnet.state(), SocketState::Closed);
+    EXPECT_FALSE(base.chat.JustLoggedOn);
+}
+
 }  // namespace
 }  // namespace quarvel::test

@@ -19,6 +19,7 @@ TEST(IniDocument, ReadsAsTheWindowsProfileFunctionsDo) {
         "Empty=\r\n"
         "NoEquals\r\n"
         "IdleOn?=1\n"  // a Linux editor's line end
+        "OldMac=cr\r"  // and an old one's
         "Long=" +
         std::string(300, 'v') +
         "\r\n"
@@ -33,15 +34,11 @@ TEST(IniDocument, ReadsAsTheWindowsProfileFunctionsDo) {
     };
     const Case cases[] = {
         {"options", "LOGGING", "True"},  // case-insensitive, trimmed; the first section wins
-        {"Options", "Quoted", "  spaced  "},
-        {"Options", "Single", "x"},
-        {"Options", "Unbalanced", "\"x"},
-        {"Options", "Empty", ""},
-        {"Options", "NoEquals", std::nullopt},
-        {"Options", "IdleOn?", "1"},
-        {"Options", "Long", std::string(254, 'v')},
-        {"Options", "Key", std::nullopt},
-        {"Other", "key", "other"},
+        {"Options", "Quoted", "  spaced  "},   {"Options", "Single", "x"},
+        {"Options", "Unbalanced", "\"x"},      {"Options", "Empty", ""},
+        {"Options", "NoEquals", std::nullopt}, {"Options", "IdleOn?", "1"},
+        {"Options", "OldMac", "cr"},           {"Options", "Long", std::string(254, 'v')},
+        {"Options", "Key", std::nullopt},      {"Other", "key", "other"},
         {"Missing", "Key", std::nullopt},
     };
     for (const Case& c : cases) {

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <functional>
+
 #include "console_harness.h"
 
 namespace quarvel::test {
@@ -270,6 +273,84 @@ TEST(ProfileSaves, AConfigChangeInThisRunIsWrittenByTheAutomaticSave) {
     expected.replace(expected.find("home=  Op Home  "), 16, "home=Moved");
     EXPECT_EQ(h.dir.read("profiles/A.ini"), expected);
     EXPECT_EQ(h.shown().back(), (Line{{"Profile saved (A.ini)", Silver}}));
+}
+
+}  // namespace
+}  // namespace quarvel::test
+
+namespace quarvel::test {
+namespace {
+
+TEST(ProfileSaves, AnAutomaticSaveNeverBringsBackAProfileThatIsGone) {
+    struct Case {
+        const char* name;
+        std::function<void(ProfileHarness&)> act;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"deleted behind the bot's back",
+         [](ProfileHarness& h) { std::filesystem::remove(h.dir.path() / "profiles/A.ini"); },
+         "profiles/A.ini"},
+        {"removed in the window",
+         [](ProfileHarness& h) {
+             auto w = h.profiles.openWindow();
+             h.profiles.removeProfile(w);
+         },
+         "profiles/A.ini"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProfileHarness h;
+        h.dir.write("profiles/A.ini", kComplete);
+        h.settings.Profile = "A.ini";
+        h.profiles.reloadConfig();
+        c.act(h);
+        h.config.home = "Moved";  // a change in this run that would be written
+        h.profiles.saveCurrent();
+        EXPECT_FALSE(h.dir.exists(c.file));
+    }
+}
+
+TEST(ProfileSaves, ARenamedProfileIsSavedUnderItsNewName) {
+    ProfileHarness h;
+    h.dir.write("profiles/A.ini", kComplete);
+    h.settings.Profile = "A.ini";
+    h.profiles.reloadConfig();
+    auto w = h.profiles.openWindow();
+    w.nameField = "B";
+    h.profiles.renameProfile(w);
+    h.config.home = "Moved";
+    h.profiles.saveCurrent();
+    EXPECT_FALSE(h.dir.exists("profiles/A.ini"));
+    EXPECT_EQ(h.ini.ReadIniValue("Config", "home", "profiles/B.ini"), "Moved");
+}
+
+TEST(ProfileSaves, AChangeAfterAWindowSaveIsStillWritten) {
+    ProfileHarness h;
+    h.dir.write("profiles/A.ini", kComplete);
+    h.settings.Profile = "A.ini";
+    h.profiles.reloadConfig();
+    auto w = h.profiles.openWindow();
+    w.fields.trigger = "#";
+    h.profiles.Save(w);
+    EXPECT_EQ(h.ini.ReadIniValue("Config", "trigger", "profiles/A.ini"), "#");
+    h.config.trigger = "!";  // set back later in the run, e.g. by a command
+    h.profiles.saveCurrent();
+    EXPECT_EQ(h.ini.ReadIniValue("Config", "trigger", "profiles/A.ini"), "!");
+}
+
+TEST(ProfileSaves, AProfileThatBecameAFolderIsReportedNotSaved) {
+    ProfileHarness h;
+    h.dir.write("profiles/A.ini", kComplete);
+    h.settings.Profile = "A.ini";
+    h.profiles.reloadConfig();
+    std::filesystem::remove(h.dir.path() / "profiles/A.ini");
+    std::filesystem::create_directory(h.dir.path() / "profiles/A.ini");
+    h.clearView();
+    h.profiles.saveCurrent();
+    EXPECT_EQ(h.shown().back(),
+              (Line{{",; Error Saving Profile(A.ini) #75 - Path/File access error", White}}));
+    EXPECT_FALSE(containsInOrder(h.shown(), {{{"Profile saved (A.ini)", Silver}}}));
 }
 
 }  // namespace

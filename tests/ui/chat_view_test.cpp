@@ -1,5 +1,6 @@
 #include "ui/chat_view.h"
 
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -35,6 +36,26 @@ QList<Run> runs(const ChatView& view) {
 QString lineSep(const char* a, const char* b) {
     return QString::fromLatin1(a) + QChar::LineSeparator + QLatin1String(b);
 }
+
+// A shown view a few lines high holding lines "line 0" .. "line <count - 1>", scrolled to the end.
+void fill(ChatView& view, int count) {
+    view.resize(300, 120);
+    view.show();
+    for (int i = 0; i < count; ++i)
+        view.append(
+            QByteArray(i == 0 ? "" : "\r\n").append("line ").append(QByteArray::number(i)).toStdString(),
+            colors::White, 9);
+}
+
+// As the console adds a line once the view is full: the new line and the oldest one out, in one update.
+void addLine(ChatView& view, const char* text) {
+    view.beginUpdate();
+    view.append(std::string("\r\n") + text, colors::Green, 9);
+    view.deleteFirstLine();
+    view.endUpdate();
+}
+
+QString topLine(const ChatView& view) { return view.cursorForPosition(QPoint(5, 5)).block().text(); }
 
 }  // namespace
 
@@ -171,6 +192,80 @@ class ChatViewTest : public QObject {
         view.setFontSize(-1);
         QCOMPARE(view.toPlainText(), QString("yyy"));
         for (const Run& r : runs(view)) QCOMPARE(r.points, 0.0);  // unset: the view's own font
+    }
+
+    void selectionSurvivesAppends() {
+        ChatView view;
+        fill(view, 5);
+        const int start = view.document()->findBlockByNumber(1).position();
+        QTextCursor selection = view.textCursor();
+        selection.setPosition(start + 6);
+        selection.setPosition(start, QTextCursor::KeepAnchor);  // "line 1", selected backwards
+        view.setTextCursor(selection);
+        view.append("\r\nmore", colors::Red, 9);
+        view.append(" text", colors::Red, 9);
+        QCOMPARE(view.textCursor().selectedText(), QString("line 1"));
+        QCOMPARE(view.textCursor().anchor(), start + 6);
+
+        // The oldest line goes: a selection inside a later line keeps its text.
+        addLine(view, "new");
+        QCOMPARE(view.textCursor().selectedText(), QString("line 1"));
+
+        // A selection up to the end does not grow with the text added after it.
+        QTextCursor all = view.textCursor();
+        all.select(QTextCursor::Document);
+        view.setTextCursor(all);
+        const QString selected = view.textCursor().selectedText();
+        view.append("\r\nlater", colors::Red, 9);
+        QCOMPARE(view.textCursor().selectedText(), selected);
+    }
+
+    void scrolledUpStaysPut() {
+        ChatView view;
+        fill(view, 200);
+        QScrollBar* bar = view.verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        bar->setValue(bar->maximum() / 2);
+        const int value = bar->value();
+        const QString top = topLine(view);
+
+        for (int i = 0; i < 20; ++i) view.append("\r\nappended", colors::White, 9);
+        QCOMPARE(bar->value(), value);
+        QCOMPARE(topLine(view), top);
+
+        // The oldest lines leave above: the line read stays on screen.
+        for (int i = 0; i < 20; ++i) addLine(view, "appended");
+        QCOMPARE(topLine(view), top);
+        QVERIFY(bar->value() < bar->maximum());
+
+        bar->setValue(0);  // at the top, the first line goes and the next one shows
+        view.deleteFirstLine();
+        QCOMPARE(bar->value(), 0);
+    }
+
+    void atTheBottomFollowsTheEnd() {
+        ChatView view;
+        fill(view, 200);
+        QScrollBar* bar = view.verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        QCOMPARE(bar->value(), bar->maximum());
+        QTextCursor caret = view.textCursor();
+        caret.setPosition(view.document()->findBlockByNumber(100).position() +
+                          2);  // clicked into an old line
+        view.setTextCursor(caret);
+        bar->setValue(bar->maximum());
+
+        for (int i = 0; i < 50; ++i) {
+            addLine(view, "tail");
+            QCOMPARE(bar->value(), bar->maximum());
+        }
+        view.append("\r\nlast", colors::White, 9);
+        QCOMPARE(bar->value(), bar->maximum());
+        QTextCursor end(view.document());
+        end.movePosition(QTextCursor::End);
+        QVERIFY(view.viewport()->rect().contains(view.cursorRect(end)));
+        QCOMPARE(view.textCursor().block().text(), QString("line 100"));
+        QCOMPARE(view.textCursor().positionInBlock(), 2);
     }
 
     void updatesSuspendedUntilTheOutermostEnd() {
