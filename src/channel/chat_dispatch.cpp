@@ -4,6 +4,7 @@
 
 #include "bnet/statstring.h"
 #include "channel/realm.h"
+#include "channel/user_flags.h"
 #include "core/colors.h"
 #include "core/text.h"
 
@@ -277,7 +278,7 @@ void ChatDispatcher::channelEntered(const ChatEvent& e) {
     c.CurrentChannel = e.text;
     c.HaveOps = false;
     d_.view.clear();
-    d_.view.setChannel(e.text);
+    d_.view.setHeading(e.text);
     if (c.JustLoggedOn) {
         const LogonAttempt& a = d_.connection.attempt();
         d_.channel.Product = a.productCode;
@@ -306,7 +307,7 @@ void ChatDispatcher::flagsChanged(const ChatEvent& e) {
     std::string display = info.description;
     step([&] {
         display = d_.roster.add(name, ping, info.values.clan, product, e.flags, info.description,
-                                ChannelList::Update::Flags);
+                                ChannelList::AddKind::FlagsUpdate);
     });
     step([&] {
         d_.view.ChannelAdd(name, e.flags, product, display, ping, info.values.tier, info.values.race,
