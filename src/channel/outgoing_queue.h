@@ -88,7 +88,7 @@ class OutgoingQueue {
     // The quota in force: the profile's keys, completed by the values found on the server.
     [[nodiscard]] QuotaSettings quota() const;
 
-    [[nodiscard]] const std::array<QueueSlot, kSlots>& slots() const { return queue_; }
+    [[nodiscard]] const std::array<QueueSlot, kSlots>& lineSlots() const { return queue_; }
     [[nodiscard]] const std::array<std::string, kBanSlots>& banSlots() const { return bans_; }
 
   private:

@@ -183,7 +183,7 @@ TEST(BanQueue, OneBanPerTargetAndOverflowToTheLineQueue) {
     for (const char* ban : {"/ban al", "/ban cy", "/ban di", "/ban ed"}) h.queue.QueueBan(ban, false);
     EXPECT_EQ(h.bans(), (Lines{"/ban bob spam", "/ban al", "/ban cy", "/ban di"}));
     EXPECT_EQ(h.queued(), Lines{"/ban ed"});
-    EXPECT_EQ(h.queue.slots()[0].priority, 4);
+    EXPECT_EQ(h.queue.lineSlots()[0].priority, 4);
     h.queue.QueueBan(repeated('z', 300), false);  // cut to 200 first; the queue is full either way
     EXPECT_EQ(h.queued(), (Lines{"/ban ed", repeated('z', 200)}));
 }

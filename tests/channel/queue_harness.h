@@ -105,7 +105,7 @@ struct QueueHarness : ConsoleHarness {
     std::vector<Line> shown() const { return view.linesWithoutStamps(); }
     std::vector<std::string> queued() const {
         std::vector<std::string> out;
-        for (const QueueSlot& s : queue.slots())
+        for (const QueueSlot& s : queue.lineSlots())
             if (s.priority != 0) out.push_back(s.text);
         return out;
     }
