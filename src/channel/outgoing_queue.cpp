@@ -265,9 +265,9 @@ void OutgoingQueue::drainLoop() {
             if (again()) continue;
             return;
         }
-        const bool last = queue_[1].priority == 0;
+        // When the last line leaves, the line queue is empty and the bans that wait stay queued. Nothing is
+        // cleared here: a line the server dropped during the send may already stand at the head again.
         popQueue();
-        if (last) clearLineQueue();  // the ban queue keeps its bans
         burstAccounting(true);
         countLoadSend("[Bot](LoadMode):  Queue Delayed");
     }

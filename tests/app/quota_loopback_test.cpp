@@ -15,6 +15,7 @@
 #include "fakes/fake_transport.h"
 #include "fakes/loopback/fake_bncs_server.h"
 #include "fakes/loopback/starcraft_scenario.h"
+#include "fakes/server_quota.h"
 
 using namespace quarvel;
 using namespace quarvel::test;
@@ -112,17 +113,6 @@ struct LoopbackQueue : ConsoleHarness {
     }
 };
 
-std::string greeting(int i) {
-    std::string s = "Welcome to the channel, greeting number " + std::to_string(i) + " ";
-    return s + std::string(110 - s.size(), '.');
-}
-
-Lines tenGreetings() {
-    Lines out;
-    for (int i = 1; i <= 10; ++i) out.push_back(greeting(i));
-    return out;
-}
-
 BncsScenario quotaServer(LoopbackQueue& bot) {
     BncsScenario s = starcraftScenario(bot.dir);
     s.enforceQuota = true;
@@ -137,7 +127,7 @@ class QuotaLoopbackTest : public QObject {
     Q_OBJECT
 
   private slots:
-    void tenGreetings_data() {
+    void allGreetingsArrive_data() {
         QTest::addColumn<QString>("profileKeys");
         QTest::addColumn<int>("drops");
         QTest::newRow("quota in the profile")
@@ -145,17 +135,17 @@ class QuotaLoopbackTest : public QObject {
             << 0;
         QTest::newRow("quota found on the server") << "" << 1;
     }
-    void tenGreetings() {
+    void allGreetingsArrive() {
         QFETCH(QString, profileKeys);
         QFETCH(int, drops);
         LoopbackQueue bot;
         FakeBncsServer server(quotaServer(bot));
         QVERIFY2(bot.logOn(server, profileKeys.toStdString()), bot.transcript().c_str());
 
-        for (const std::string& g : ::tenGreetings()) bot.queue.QueueLine(g, 1);
+        for (const std::string& g : tenGreetings()) bot.queue.QueueLine(g, 1);
         QVERIFY2(bot.runUntilAccepted(server, 10), bot.transcript().c_str());
 
-        QCOMPARE(server.acceptedLines(), ::tenGreetings());
+        QCOMPARE(server.acceptedLines(), tenGreetings());
         QCOMPARE(server.quotaErrors().size(), static_cast<size_t>(drops));
         QCOMPARE(server.quotaDisconnects(), 0);
         QCOMPARE(server.connectionCount(), 1);

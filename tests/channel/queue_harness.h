@@ -2,6 +2,7 @@
 // server's line quota and answer drops with error events a moment later, as a server does.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,8 +35,11 @@ struct RecordedChat : ChatConnection {
                 closed = true;
                 break;
             default:
-                pendingErrors.push_back(r.error);
                 errors.push_back(r.error);
+                if (answerDuringSend)
+                    answerDuringSend(r.error);
+                else
+                    pendingErrors.push_back(r.error);
                 break;
         }
     }
@@ -62,6 +66,8 @@ struct RecordedChat : ChatConnection {
     std::vector<std::string> errors;
     std::vector<std::string> pendingErrors;
     bool closed = false;
+    // Set: an error event reaches the bot while the line is still being sent.
+    std::function<void(const std::string&)> answerDuringSend;
 };
 
 struct RecordedScripts : ScriptSwitch {

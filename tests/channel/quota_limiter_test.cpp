@@ -91,17 +91,6 @@ TEST(SplitForQuota, TalkAndWhispersAtBlanks) {
 
 // --- the queue against a server that enforces the measured quota ---
 
-std::string greeting(int i) {
-    std::string s = "Welcome to the channel, greeting number " + std::to_string(i) + " ";
-    return s + std::string(110 - s.size(), '.');
-}
-
-Lines tenGreetings() {
-    Lines out;
-    for (int i = 1; i <= 10; ++i) out.push_back(greeting(i));
-    return out;
-}
-
 struct QuotaServerHarness : QueueHarness {
     QuotaServerHarness() { net.server.emplace("Quarvel Test Realm"); }
     void setProfileQuota(const QuotaSettings& q) {
@@ -171,6 +160,18 @@ TEST(QueueQuota, FoundAutomatically) {
         const std::vector<Line> shown = h.shown();
         EXPECT_EQ(std::count(shown.begin(), shown.end(), notice), 1);
     }
+}
+
+// The drop of the last queued line is reported while it is being sent: it goes back and is sent again.
+TEST(QueueQuota, AnAnswerDuringTheSend) {
+    QuotaServerHarness h;
+    h.net.answerDuringSend = [&h](const std::string& text) { h.queue.onServerError(text); };
+    h.queue.QueueLine(greeting(1), 1);
+    h.queue.QueueLine(greeting(2), 1);
+    h.run(20000);
+    EXPECT_EQ(h.net.accepted, (Lines{greeting(1), greeting(2)}));
+    EXPECT_EQ(h.net.times(), (Ticks{0, 0, 6000}));
+    EXPECT_FALSE(h.clock.isEnabled("TimerQ"));
 }
 
 TEST(QueueQuota, FoundValuesFillOnlyWhatTheProfileLeavesOpen) {

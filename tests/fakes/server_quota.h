@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace quarvel::test {
 
@@ -44,5 +45,16 @@ class ServerQuota {
     std::string serverName_;
     std::deque<Counted> counted_;
 };
+
+// The lines of the measurement: greetings of 110 characters (3 units each), numbered from 1.
+inline std::string greeting(int i) {
+    std::string s = "Welcome to the channel, greeting number " + std::to_string(i) + " ";
+    return s + std::string(110 - s.size(), '.');
+}
+inline std::vector<std::string> tenGreetings() {
+    std::vector<std::string> out;
+    for (int i = 1; i <= 10; ++i) out.push_back(greeting(i));
+    return out;
+}
 
 }  // namespace quarvel::test
