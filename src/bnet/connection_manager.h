@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "bnet/auth_check.h"
+#include "bnet/chat_connection.h"
 #include "bnet/chat_events.h"
 #include "bnet/connection_control.h"
 #include "bnet/connection_facts.h"
@@ -32,7 +33,10 @@
 
 namespace quarvel {
 
-class ConnectionManager : public ConnectionControl, public ConnectionFacts, public Module {
+class ConnectionManager : public ConnectionControl,
+                          public ConnectionFacts,
+                          public ChatConnection,
+                          public Module {
   public:
     static constexpr uint16_t kBnetPort = 6112;
     static constexpr uint16_t kBnlsPort = 9367;
@@ -75,6 +79,10 @@ class ConnectionManager : public ConnectionControl, public ConnectionFacts, publ
     void KeyInUse() override;
     void setIpBanned() override { apply(ReconnectInput::FloodDisconnect); }
     void logonPassed() override { apply(ReconnectInput::LogonPassed); }
+
+    // ChatConnection
+    void Send(std::string_view line) override { tcp_.Send(line); }
+    [[nodiscard]] const Product& product() const override { return *attempt_.product; }
 
     // Module: the keep-alive once a minute; nothing goes out while disconnected.
     void everyMinute() override;

@@ -41,7 +41,8 @@ std::string secondsText(int64_t ms) {
 
 }  // namespace
 
-void ChatDispatcher::OnEnterChat(uint32_t session, const std::string&, const std::string&, const std::string&) {
+void ChatDispatcher::OnEnterChat(uint32_t session, const std::string&, const std::string&,
+                                 const std::string&) {
     if (session != d_.connection.session()) return;  // an ended session's late packet
     ChatState& c = d_.chat;
     c.RealmName = realmOfServer(d_.connection.attempt().server);
@@ -225,10 +226,10 @@ void ChatDispatcher::userJoins(const ChatEvent& e) {
         d_.console.AddChat(display + " has joined the channel. ", Red);
     }
     const int access = d_.users.GetAccess(name);
-    const bool open = d_.scripts.raiseUserJoins({name, int64_t{e.flags}, display, e.text, join.product, join.clan,
-                                                 int64_t{ping}, std::to_string(access), m.IsOnSafelist(name),
-                                                 m.JoinOpen()},
-                                                m.JoinOpen());
+    const bool open =
+        d_.scripts.raiseUserJoins({name, int64_t{e.flags}, display, e.text, join.product, join.clan,
+                                   int64_t{ping}, std::to_string(access), m.IsOnSafelist(name), m.JoinOpen()},
+                                  m.JoinOpen());
     m.setJoinOpen(open);
     if (!open) return;
     if (access <= 0 && d_.settings.IgnoreGuests) return;
@@ -237,9 +238,9 @@ void ChatDispatcher::userJoins(const ChatEvent& e) {
     d_.greeter.GreetUser(name, ping, access);
     const int unread = d_.mail.CountUnreadMail(toLower(name));
     if (unread > 0)
-        d_.queue.QueueLine("/w " + name + " You have *" + std::to_string(unread) +
-                               "* new messages.  Type !inbox to read.",
-                           1);
+        d_.queue.QueueLine(
+            "/w " + name + " You have *" + std::to_string(unread) + "* new messages.  Type !inbox to read.",
+            1);
 }
 
 // Event 3.

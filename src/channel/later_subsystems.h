@@ -155,10 +155,12 @@ class NoMailYet : public Mail {
     [[nodiscard]] int CountUnreadMail(const std::string&) override { return 0; }
 };
 
-class NoScriptsYet : public ScriptEvents {
+class NoScriptEventsYet : public ScriptEvents {
   public:
     void raise(std::string_view, const std::vector<ScriptArg>&) override {}
-    [[nodiscard]] bool raiseUserJoins(const std::vector<ScriptArg>&, bool joinOpen) override { return joinOpen; }
+    [[nodiscard]] bool raiseUserJoins(const std::vector<ScriptArg>&, bool joinOpen) override {
+        return joinOpen;
+    }
     void setBotFlags(uint32_t) override {}
 };
 
@@ -175,7 +177,9 @@ class NoClanYet : public ClanView {
 
 class NoRanksYet : public RankGreetings {
   public:
-    [[nodiscard]] std::optional<std::string> rankGreeting(const std::string&) const override { return std::nullopt; }
+    [[nodiscard]] std::optional<std::string> rankGreeting(const std::string&) const override {
+        return std::nullopt;
+    }
 };
 
 // The display text of a joining user: the statstring's text followed by "[Squelched]", "[Ops]",

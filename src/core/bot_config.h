@@ -9,6 +9,11 @@ namespace quarvel {
 // A realm server address used when a profile names none.
 inline constexpr const char* kDefaultRealmServer = "63.240.202.139";
 
+// Largest values the quota keys take: beyond them the limiter's millisecond arithmetic would overflow, and
+// no server counts that way.
+inline constexpr int32_t kMaxQuotaSeconds = 86400;
+inline constexpr int32_t kMaxQuotaValue = 1000000;
+
 struct BotConfig {
     std::string BNLSPassword;  // emptied whenever a profile loads
     std::string home;          // home channel, without surrounding blanks
@@ -22,6 +27,12 @@ struct BotConfig {
     std::string trigger;  // "." when the profile gives none; empty before any profile loads
     bool autoconnect = false;
     bool usebnls = true;
+    // The server's own line quota, read from the profile and never written back; 0 means not set. The
+    // limiter is on when lines, seconds and wrap are all set.
+    int32_t quotalines = 0;    // the units of the window plus a new line's must stay below this
+    int32_t quotaseconds = 0;  // length of the window
+    int32_t quotawrap = 0;     // characters per unit
+    int32_t quotamaxline = 0;  // longer talk and whispers are split
 };
 
 }  // namespace quarvel

@@ -126,6 +126,7 @@ void Profiles::LoadConfig(std::string_view name) {
 
     config_.BNLSPassword.clear();
     config_.home = std::string(trim(config_.home));
+    readQuotaKeys(*doc);
 
     bool valid = true;
     const auto invalid = [&](const std::string& message) {
@@ -142,6 +143,28 @@ void Profiles::LoadConfig(std::string_view name) {
     loaded_ = Loaded{*found, fieldsFromConfig(), valid};
 
     console_.AddChat("Config file loaded (" + shown + ")", colors::Silver);
+}
+
+void Profiles::readQuotaKeys(const IniDocument& doc) {
+    const struct {
+        std::string_view key;
+        int32_t BotConfig::*field;
+        int32_t max;
+    } keys[] = {{"quotalines", &BotConfig::quotalines, kMaxQuotaValue},
+                {"quotaseconds", &BotConfig::quotaseconds, kMaxQuotaSeconds},
+                {"quotawrap", &BotConfig::quotawrap, kMaxQuotaValue},
+                {"quotamaxline", &BotConfig::quotamaxline, kMaxQuotaValue}};
+    for (const auto& k : keys) {
+        config_.*k.field = 0;
+        const std::string text = doc.get(kSection, k.key).value_or(std::string{});
+        if (text.empty()) continue;
+        if (const auto n = parseNumber(text, 0, k.max)) {
+            config_.*k.field = static_cast<int32_t>(*n);
+            continue;
+        }
+        console_.AddChat("<;Invalid " + std::string(k.key) + " in Config File! - '" + text + "' ;>",
+                         colors::Orange);
+    }
 }
 
 void Profiles::reloadConfig() {

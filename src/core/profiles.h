@@ -95,6 +95,9 @@ class Profiles {
     };
 
     [[nodiscard]] bool refuseUnsafe(std::string_view name) const;
+    // The server quota keys: a value that is not a whole number from 0 to its limit is refused with a
+    // console line and counts as not set.
+    void readQuotaKeys(const IniDocument& doc);
     [[nodiscard]] ProfileFields fieldsFromConfig() const;
     // Writes the keys whose value differs from `baseline` (all of them without one). False when the file
     // could not be read or written, or is missing and `mayCreate` is off.

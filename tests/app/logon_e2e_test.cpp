@@ -14,6 +14,7 @@
 #include "fakes/loopback/fake_bncs_server.h"
 #include "fakes/loopback/fake_bnls_server.h"
 #include "fakes/loopback/fake_socks4_server.h"
+#include "fakes/loopback/starcraft_scenario.h"
 #include "fakes/temp_folder.h"
 
 using namespace quarvel;
@@ -55,28 +56,6 @@ struct LiveBot {
         return all;
     }
 };
-
-// Game files for the local version check; any bytes will do, both sides hash the same files.
-void writeHashFiles(const TempFolder& dir) {
-    std::string data;
-    for (int i = 0; i < 5000; ++i) data += static_cast<char>((i * 7 + 3) & 0xFF);
-    dir.write("star/starcraft.exe", data);
-    dir.write("star/storm.dll", data.substr(100));
-    dir.write("star/battle.snp", data.substr(0, 1234));
-}
-
-// A StarCraft server that knows the bot's account and checks its version against the bot's own files.
-BncsScenario starcraftScenario(const TempFolder& dir) {
-    writeHashFiles(dir);
-    BncsScenario s;
-    s.product = "STAR";
-    s.accountName = "QuarvelBot";
-    s.password = "Sesame";
-    s.cdKeys = {"1234567890123"};
-    s.gameFiles = {dir.path() / "star/starcraft.exe", dir.path() / "star/storm.dll",
-                   dir.path() / "star/battle.snp"};
-    return s;
-}
 
 }  // namespace
 

@@ -16,11 +16,15 @@ struct QueuedLine {
     int priority;
     bool operator==(const QueuedLine&) const = default;
 };
-inline void PrintTo(const QueuedLine& l, std::ostream* os) { *os << "{\"" << l.text << "\", " << l.priority << "}"; }
+inline void PrintTo(const QueuedLine& l, std::ostream* os) {
+    *os << "{\"" << l.text << "\", " << l.priority << "}";
+}
 
 class RecordingQueue : public QueueControl {
   public:
-    void QueueLine(std::string_view text, int16_t priority) override { lines.push_back({std::string(text), priority}); }
+    void QueueLine(std::string_view text, int16_t priority) override {
+        lines.push_back({std::string(text), priority});
+    }
     void SmartBanPurge(std::string_view name) override { purged.emplace_back(name); }
     void chargeCredit(int32_t units) override { credit += units; }
     void resetCreditTick() override { ++creditTickResets; }
@@ -93,8 +97,9 @@ struct ChannelHarness : ConsoleHarness, ChatEventHandler {
     NoClanYet clan;
     NoRanksYet ranks;
     Greeter greeter{settings, settingsFile, chat, state, clock, queue, ranks, "v1.9.0"};
-    ChatDispatcher dispatcher{{console, clock, desktop, settings, chat, state, connection, roster, rosterView, queue, greeter,
-                               users, moderation, password, commands, lastSeen, mail, scripts, game, clan, "v1.9.0"}};
+    ChatDispatcher dispatcher{{console,  clock,      desktop, settings, chat,  state,      connection,
+                               roster,   rosterView, queue,   greeter,  users, moderation, password,
+                               commands, lastSeen,   mail,    scripts,  game,  clan,       "v1.9.0"}};
 
     void onChatEvent(const ChatEvent& e) override { dispatcher.onChatEvent(e); }
     void OnEnterChat(uint32_t s, const std::string& u, const std::string& st, const std::string& a) override {
@@ -109,7 +114,8 @@ struct ChannelHarness : ConsoleHarness, ChatEventHandler {
         config.product = "RATS";
         config.server = "useast.example.net";
         config.usebnls = false;
-        for (const char* file : {"star/starcraft.exe", "star/storm.dll", "star/battle.snp"}) dir.write(file, "x");
+        for (const char* file : {"star/starcraft.exe", "star/storm.dll", "star/battle.snp"})
+            dir.write(file, "x");
         connection.Connect();
         bnet.injectConnected();
         bnet.injectData(bncs(0x0A, nt("QuarvelBot") + nt("RATS") + nt("QuarvelBot")));
@@ -119,7 +125,8 @@ struct ChannelHarness : ConsoleHarness, ChatEventHandler {
         scripts.events.clear();
     }
     void event(uint32_t id, uint32_t flags, uint32_t ping, const std::string& name, const std::string& text) {
-        bnet.injectData(bncs(0x0F, dword(id) + dword(flags) + dword(ping) + std::string(12, '\0') + nt(name) + nt(text)));
+        bnet.injectData(
+            bncs(0x0F, dword(id) + dword(flags) + dword(ping) + std::string(12, '\0') + nt(name) + nt(text)));
     }
     std::vector<Line> shown() const { return view.linesWithoutStamps(); }
     std::vector<std::string> rosterNames() const {

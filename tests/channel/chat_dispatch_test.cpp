@@ -19,9 +19,14 @@ TEST(Talk, ConsoleLineByFlagsAndTheAccountPartOfDiabloNames) {
     const Case cases[] = {
         {"user", 0, "Bob", {{"<", Silver}, {"Bob", Yellow}, {">", Silver}, {" hi there", White}}},
         {"operator and nothing else", 0x02, "Bob", {{"<Bob>", White}, {" hi there", White}}},
-        {"operator with a plug looks like a user", 0x12, "Bob",
+        {"operator with a plug looks like a user",
+         0x12,
+         "Bob",
          {{"<", Silver}, {"Bob", Yellow}, {">", Silver}, {" hi there", White}}},
-        {"Diablo II character", 0, "Sorc*Bob", {{"<", Silver}, {"Bob", Yellow}, {">", Silver}, {" hi there", White}}},
+        {"Diablo II character",
+         0,
+         "Sorc*Bob",
+         {{"<", Silver}, {"Bob", Yellow}, {">", Silver}, {" hi there", White}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -106,16 +111,18 @@ TEST(Joins, RosterViewJoinLineGreetAndMail) {
     EXPECT_EQ(h.rosterNames(), std::vector<std::string>{"Bob"});
     ASSERT_EQ(h.sink.rows.size(), 1u);
     EXPECT_EQ(h.sink.rows[0].text, "Bob");
-    const Line& join = h.shown().back();
-    ASSERT_EQ(join.size(), 4u);
+    const auto lines = h.shown();
+    ASSERT_FALSE(lines.empty());
+    const Line& join = lines.back();
+    ASSERT_EQ(join.size(), 4u) << ::testing::PrintToString(lines);
     EXPECT_EQ(join[0], (Seg{">> ", Red}));
     EXPECT_EQ(join[1], (Seg{"Bob", Silver}));
     EXPECT_EQ(join[2], (Seg{" (120ms)", Silver}));
     EXPECT_EQ(join[3].color, Red);
     EXPECT_NE(join[3].text.find("[UDP Plug] has joined the channel. "), std::string::npos);
-    EXPECT_EQ(h.queue.lines, (std::vector<QueuedLine>{
-                                 {"Welcome Bob (120 ms) to Op QuarvelBot!", 1},
-                                 {"/w Bob You have *2* new messages.  Type !inbox to read.", 1}}));
+    EXPECT_EQ(h.queue.lines,
+              (std::vector<QueuedLine>{{"Welcome Bob (120 ms) to Op QuarvelBot!", 1},
+                                       {"/w Bob You have *2* new messages.  Type !inbox to read.", 1}}));
     EXPECT_EQ(h.mail.asked, std::vector<std::string>{"bob"});
     EXPECT_EQ(h.lastSeen.touched, std::vector<std::string>{"Bob"});
 }
@@ -138,8 +145,9 @@ TEST(Joins, WhatStopsAfterTheJoinLine) {
         h.mail.unread = 1;
         c.setUp(h);
         h.event(2, 0, 10, "Bob", "RATS 0 0 0 0 0 0 0 0 RATS");
-        EXPECT_TRUE(containsInOrder(h.shown(), {{{">> ", Red}, {"Bob", Silver}, {" (10ms)", Silver},
-                                                 {h.shown().back().back().text, Red}}}));
+        EXPECT_TRUE(containsInOrder(
+            h.shown(),
+            {{{">> ", Red}, {"Bob", Silver}, {" (10ms)", Silver}, {h.shown().back().back().text, Red}}}));
         EXPECT_TRUE(h.queue.lines.empty());
         EXPECT_EQ(h.lastSeen.touched.size(), c.lastSeen ? 1u : 0u);
     }
@@ -167,7 +175,7 @@ TEST(ChannelEntered, ResetsTheRosterAndOnTheFirstChannelSetsTheCaption) {
     EXPECT_TRUE(h.sink.rows.empty());
     EXPECT_FALSE(h.chat.HaveOps);
     EXPECT_EQ(h.chat.CurrentChannel, "Public Chat 1");
-    EXPECT_EQ(h.sink.heading, "Public Chat 1  [0]");
+    EXPECT_EQ(h.sink.heading, "Public Chat 1");
     EXPECT_EQ(h.desktop.titles.back(), "Quarvel (Connected) - [RATS]QuarvelBot@ useast");
     const auto lines = h.shown();
     EXPECT_TRUE(containsInOrder(lines, {{{">>Joined Channel: Public Chat 1", Red}}}));
@@ -225,9 +233,9 @@ TEST(Heir, DesignatedWhenTheBotGetsOpsAndHandedOverInItsOwnChannel) {
     h.event(1, 0, 0, "Heir", "RATS 0 0 0 0 0 0 0 0 RATS");
     h.event(1, 0x02, 0, "QuarvelBot", "RATS 0 0 0 0 0 0 0 0 RATS");
     EXPECT_EQ(h.state.DesignatedHeir, "Heir");
-    EXPECT_EQ(h.queue.lines, (std::vector<QueuedLine>{{"/designate Heir", 2},
-                                                      {"/w Heir You have been designated (Flag D)", 1},
-                                                      {"/rejoin", 2}}));
+    EXPECT_EQ(h.queue.lines,
+              (std::vector<QueuedLine>{
+                  {"/designate Heir", 2}, {"/w Heir You have been designated (Flag D)", 1}, {"/rejoin", 2}}));
     EXPECT_EQ(h.scripts.botFlags, 0x02u);
     h.queue.lines.clear();
     h.event(3, 0, 0, "Heir", "");  // the heir leaves: nobody else fits
@@ -255,7 +263,8 @@ TEST(Sessions, EventsOfAnEndedSessionAreDropped) {
     late.text = "still here?";
     h.dispatcher.onChatEvent(late);
     EXPECT_TRUE(h.commands.parsed.empty());
-    EXPECT_FALSE(containsInOrder(h.shown(), {{{"<", Silver}, {"Bob", Yellow}, {">", Silver}, {" still here?", White}}}));
+    EXPECT_FALSE(containsInOrder(h.shown(),
+                                 {{{"<", Silver}, {"Bob", Yellow}, {">", Silver}, {" still here?", White}}}));
 }
 
 }  // namespace

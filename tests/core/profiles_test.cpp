@@ -62,6 +62,44 @@ TEST(LoadConfig, ValidationMessagesInOrderAndNoAutoConnect) {
     EXPECT_EQ(none.config.server, "");  // the file's empty value replaces the default
 }
 
+// The server quota keys are read, never written; a value that is no whole number from 0 to its limit is
+// refused and counts as not set.
+TEST(LoadConfig, ServerQuotaKeys) {
+    const struct {
+        const char* keys;
+        int32_t lines, seconds, wrap, maxLine;
+        std::vector<Line> refused;
+    } rows[] = {
+        {"", 0, 0, 0, 0, {}},
+        {"quotalines=5\r\nquotaseconds=5\r\nquotawrap=40\r\nquotamaxline=200\r\n", 5, 5, 40, 200, {}},
+        {"quotalines=0\r\nquotaseconds=\r\n", 0, 0, 0, 0, {}},
+        {"quotalines=-5\r\nquotaseconds=86401\r\nquotawrap=99999999999\r\nquotamaxline=ten\r\n",
+         0,
+         0,
+         0,
+         0,
+         {{{"<;Invalid quotalines in Config File! - '-5' ;>", Orange}},
+          {{"<;Invalid quotaseconds in Config File! - '86401' ;>", Orange}},
+          {{"<;Invalid quotawrap in Config File! - '99999999999' ;>", Orange}},
+          {{"<;Invalid quotamaxline in Config File! - 'ten' ;>", Orange}}}},
+        {"quotaseconds=86400\r\nquotawrap=1000000\r\n", 0, 86400, 1000000, 0, {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.keys);
+        ProfileHarness h;
+        h.config.quotalines = 9;  // an earlier profile's value does not linger
+        h.dir.write("profiles/Bot.ini", std::string(kComplete) + row.keys);
+        h.profiles.LoadConfig("Bot.ini");
+        std::vector<Line> expected = row.refused;
+        expected.push_back({{"Config file loaded (profiles\\Bot.ini)", Silver}});
+        EXPECT_EQ(h.shown(), expected);
+        EXPECT_EQ(h.config.quotalines, row.lines);
+        EXPECT_EQ(h.config.quotaseconds, row.seconds);
+        EXPECT_EQ(h.config.quotawrap, row.wrap);
+        EXPECT_EQ(h.config.quotamaxline, row.maxLine);
+    }
+}
+
 TEST(LoadConfig, MissingAndUnsafeNames) {
     ProfileHarness h;
     h.config.autoconnect = true;

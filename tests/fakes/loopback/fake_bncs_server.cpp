@@ -1,6 +1,7 @@
 #include "fakes/loopback/fake_bncs_server.h"
 
 #include <QHostAddress>
+#include <chrono>
 #include <utility>
 
 #include "fakes/loopback/bncs_support.h"
@@ -42,6 +43,7 @@ void FakeBncsServer::acceptClient() {
         sentServerToken_.reset();
         uniqueName_.clear();
         loggedOn_ = false;
+        quota_.emplace(scenario_.serverName);  // a new connection starts with an empty window
         writer_.setChunkSize(scenario_.replyChunkSize);
         writer_.attach(socket);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
@@ -201,6 +203,7 @@ void FakeBncsServer::onSimplePacket(std::uint8_t id, const QByteArray& body) {
             if (!r.exact()) fault(name + " is not one NT string");
             if (!loggedOn_) fault(name + " chat text sent before the logon passed");
             chatLines_.push_back(text);
+            if (scenario_.enforceQuota && loggedOn_) applyQuota(text);
             break;
         }
         case 0x14:
@@ -216,6 +219,29 @@ void FakeBncsServer::onSimplePacket(std::uint8_t id, const QByteArray& body) {
             break;
         }
         default:
+            break;
+    }
+}
+
+void FakeBncsServer::applyQuota(const std::string& line) {
+    const std::uint64_t now =
+        scenario_.quotaClock
+            ? scenario_.quotaClock()
+            : static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                             std::chrono::steady_clock::now().time_since_epoch())
+                                             .count());
+    const ServerQuota::Result r = quota_->receive(now, line);
+    switch (r.verdict) {
+        case ServerQuota::Verdict::Accepted:
+            acceptedLines_.push_back(line);
+            break;
+        case ServerQuota::Verdict::Disconnect:
+            ++quotaDisconnects_;
+            closeClient();
+            break;
+        default:
+            quotaErrors_.push_back(r.error);
+            sendChatEvent(19, 0, 0, "", r.error);
             break;
     }
 }

@@ -20,6 +20,7 @@
 #include "fakes/loopback/nls_server.h"
 #include "fakes/loopback/paced_writer.h"
 #include "fakes/loopback/wire.h"
+#include "fakes/server_quota.h"
 
 namespace quarvel::test {
 
@@ -81,6 +82,12 @@ struct BncsScenario {
 
     // 0: each reply in one write; n: in pieces of n bytes, written apart.
     std::size_t replyChunkSize = 0;
+
+    // The server's own line quota (ServerQuota) on chat lines: drops answered with error events, the
+    // connection closed at its limit. Its clock in ms; unset: the steady clock.
+    bool enforceQuota = false;
+    std::string serverName = "Quarvel Test Realm";
+    std::function<std::uint64_t()> quotaClock;
 };
 
 class FakeBncsServer : public QObject {
@@ -120,6 +127,10 @@ class FakeBncsServer : public QObject {
     const std::string& emailAddress() const { return email_; }
     const std::string& joinedChannel() const { return channel_; }
     const std::vector<std::string>& chatLines() const { return chatLines_; }
+    // With the quota enforced: the chat lines let through, the error events sent, the closes at the limit.
+    const std::vector<std::string>& acceptedLines() const { return acceptedLines_; }
+    const std::vector<std::string>& quotaErrors() const { return quotaErrors_; }
+    int quotaDisconnects() const { return quotaDisconnects_; }
     const std::vector<std::uint32_t>& pingReplies() const { return pingReplies_; }
     std::optional<std::uint32_t> clientToken() const { return clientToken_; }
     // Everything the bot sent that a real server would refuse or that breaks the protocol, in words.
@@ -160,6 +171,7 @@ class FakeBncsServer : public QObject {
     void onEnterChat(const QByteArray& body);
     void onSimplePacket(std::uint8_t id, const QByteArray& body);
     void onJoinChannel(const QByteArray& body);
+    void applyQuota(const std::string& line);
 
     BncsScenario scenario_;
     QTcpServer server_;
@@ -178,6 +190,7 @@ class FakeBncsServer : public QObject {
     std::optional<nls::Bytes32> clientKey_;
     std::string nlsName_;
     bool loggedOn_ = false;
+    std::optional<ServerQuota> quota_;
 
     std::vector<ReceivedPacket> received_;
     bool authInfoVerified_ = false;
@@ -190,6 +203,9 @@ class FakeBncsServer : public QObject {
     std::string email_;
     std::string channel_;
     std::vector<std::string> chatLines_;
+    std::vector<std::string> acceptedLines_;
+    std::vector<std::string> quotaErrors_;
+    int quotaDisconnects_ = 0;
     std::vector<std::uint32_t> pingReplies_;
     QStringList faults_;
 };
