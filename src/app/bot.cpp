@@ -7,6 +7,12 @@
 namespace quarvel {
 
 namespace {
+// "v1.9.0": greetings' ^V and the version whisper.
+std::string versionText() {
+    return "v" + std::to_string(Bot::kVersionMajor) + "." + std::to_string(Bot::kVersionMinor) + "." +
+           std::to_string(Bot::kVersionRevision);
+}
+
 std::string versionBanner() {
     return "// v" + std::to_string(Bot::kVersionMajor) + ". " + std::to_string(Bot::kVersionMinor) + "." +
            std::to_string(Bot::kVersionRevision) + " //" + " (Tamsel Edition)";
@@ -23,11 +29,41 @@ Bot::Bot(const BotPorts& ports, std::filesystem::path folder, BotOptions options
       profiles_(config_, settings_, folder_, ini_, console_, settingsFile_),
       news_(ports.http, console_, settings_),
       packets_(ports.bnet, ports.bnls),
+      random_(std::random_device{}()),
       modules_(console_),
       connection_({ports.bnet, ports.bnls, ports.timers, ports.clock, console_, ports.desktop, settings_,
-                   config_, chat_, keyHash_, folder_, ports.hostLookup, noChannel_, *this}) {
+                   config_, chat_, keyHash_, folder_, ports.hostLookup, *this, *this}),
+      users_(chat_, console_, folder_, noSafelist_),
+      channel_({ports.timers,
+                ports.clock,
+                console_,
+                ports.desktop,
+                settings_,
+                settingsFile_,
+                ini_,
+                config_,
+                chat_,
+                connection_,
+                connection_,
+                users_.access(),
+                ports.roster,
+                noModeration_,
+                noRosterChecks_,
+                noChannelPassword_,
+                noCommands_,
+                noLastSeen_,
+                noMail_,
+                noScriptEvents_,
+                noScriptSwitch_,
+                noGame_,
+                noClan_,
+                noRanks_,
+                versionText(),
+                [this](uint32_t max) { return std::uniform_int_distribution<uint32_t>(0, max)(random_); }}) {
     connection_.setPorts(options.bnetPort, options.bnlsPort);
     modules_.add(connection_);
+    modules_.add(users_);
+    modules_.add(channel_);
     for (Module* m : options.extraModules) modules_.add(*m);
     InitDefaults(settings_);
     config_ = BotConfig{};
@@ -157,7 +193,7 @@ void Bot::logoutSave() {
 
 void Bot::inputLine(std::string_view text) {
     if (text.empty()) return;
-    console_.AddChat(text, colors::White);
+    channel_.queue().QueueLine(text, 1);  // the queue echoes it as it goes out
 }
 
 void Bot::toggleChatWindow() {

@@ -5,12 +5,14 @@
 #include <filesystem>
 #include <memory>
 #include <ostream>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "bnet/connection_manager.h"
 #include "bnet/packet_buffer.h"
+#include "channel/channel_module.h"
 #include "core/bot_config.h"
 #include "core/bot_folder.h"
 #include "core/bot_settings.h"
@@ -31,6 +33,7 @@
 #include "core/profiles.h"
 #include "core/settings.h"
 #include "keyhash/keyhash_library.h"
+#include "users/users_module.h"
 
 namespace quarvel {
 
@@ -43,15 +46,9 @@ struct BotPorts {
     Transport& bnet;  // the chat server socket
     Transport& bnls;  // the logon server socket
     HostLookup& hostLookup;
+    RosterViewSink& roster;  // the user list beside the chat view
     // Standard error in the program: notices that must be seen even when the console cannot be logged.
     std::ostream& errors;
-};
-
-// Until the channel layer exists, the chat events of the connection go nowhere.
-class NoChannelYet : public ChatEventHandler {
-  public:
-    void onChatEvent(const ChatEvent&) override {}
-    void OnEnterChat(uint32_t, const std::string&, const std::string&, const std::string&) override {}
 };
 
 // What a test (or another front end) adds to a bot.
@@ -63,8 +60,9 @@ struct BotOptions {
     uint16_t bnlsPort = ConnectionManager::kBnlsPort;
 };
 
-// The Bot relays the connection's session events to its modules.
-class Bot : private SessionEvents {
+// The Bot relays the connection's session events to its modules and its chat events to the channel (the
+// connection is built before the channel, which needs it).
+class Bot : private SessionEvents, private ChatEventHandler {
   public:
     static constexpr int kVersionMajor = 1;
     static constexpr int kVersionMinor = 9;
@@ -133,6 +131,13 @@ class Bot : private SessionEvents {
     void sessionEnded() override { modules_.disconnected(); }
     bool otherPacket(uint8_t id, Packet& body) override;
 
+    // ChatEventHandler
+    void onChatEvent(const ChatEvent& event) override { channel_.events().onChatEvent(event); }
+    void OnEnterChat(uint32_t session, const std::string& uniqueName, const std::string& statstring,
+                     const std::string& account) override {
+        channel_.events().OnEnterChat(session, uniqueName, statstring, account);
+    }
+
     BotPorts ports_;
     BotFolder folder_;
     BotSettings settings_;
@@ -146,10 +151,25 @@ class Bot : private SessionEvents {
     PacketBuffer packets_;
     keyhash::KeyHashLibrary keyHash_;
     ChatState chat_;
-    NoChannelYet noChannel_;
+    std::mt19937 random_;  // the queue's random load-mode delay
+    // Stand-ins for the subsystems that are not built yet; each is replaced when its subsystem lands.
+    NoSafelistYet noSafelist_;
+    NoModerationYet noModeration_;
+    NoRosterChecksYet noRosterChecks_;
+    NoChannelPasswordYet noChannelPassword_;
+    NoCommandsYet noCommands_;
+    NoLastSeenYet noLastSeen_;
+    NoMailYet noMail_;
+    NoScriptEventsYet noScriptEvents_;
+    NoScriptsYet noScriptSwitch_;
+    NoGameYet noGame_;
+    NoClanYet noClan_;
+    NoRanksYet noRanks_;
     // Every subsystem, in dependency order; the lifecycle runs over them in this order.
     ModuleList modules_;
     ConnectionManager connection_;
+    UsersModule users_;
+    ChannelModule channel_;
     std::function<bool(uint8_t)> hotKeyDown_;
     std::function<void()> afterSettingsRead_;  // ranks and last-seen follow the settings
 

@@ -20,6 +20,7 @@
 #include "ui/chat_view.h"
 #include "ui/hot_key.h"
 #include "ui/main_window.h"
+#include "ui/user_list.h"
 
 namespace {
 
@@ -62,9 +63,9 @@ int main(int argc, char** argv) {
     quarvel::QtHostLookup hostLookup;
     quarvel::ui::MainWindow window(
         {quarvel::Bot::kVersionMajor, quarvel::Bot::kVersionMinor, quarvel::Bot::kVersionRevision});
-    quarvel::Bot bot(
-        quarvel::BotPorts{clock, timers, window.chatView(), window, http, bnet, bnls, hostLookup, std::cerr},
-        std::filesystem::path(QDir(folder).absolutePath().toStdString()));
+    quarvel::Bot bot(quarvel::BotPorts{clock, timers, window.chatView(), window, http, bnet, bnls, hostLookup,
+                                       window.userList(), std::cerr},
+                     std::filesystem::path(QDir(folder).absolutePath().toStdString()));
 
     quarvel::ui::HotKeyProbe hotKey;
     if (hotKey.available()) bot.setHotKeyProbe([&hotKey](uint8_t key) { return hotKey.hotKeyDown(key); });

@@ -102,7 +102,7 @@ std::string UserDatabase::FindUsers(std::string_view pattern) const {
     const std::string lowered = toLower(pattern);
     std::string lines;
     size_t count = 0;
-    for (const UserEntry& e : table_.slots()) {
+    for (const UserEntry& e : table_.entries()) {
         if (e.blank() || !WildcardMatch(lowered, toLower(e.Name))) continue;
         ++count;
         lines += "[" + e.Name + "] {" + std::to_string(e.Access) + " " + e.Flags +
@@ -115,10 +115,10 @@ std::string UserDatabase::FindUsers(std::string_view pattern) const {
 
 std::string UserDatabase::ListUsers() const {
     size_t total = 0;
-    for (const UserEntry& e : table_.slots()) total += e.blank() ? 0 : 1;
+    for (const UserEntry& e : table_.entries()) total += e.blank() ? 0 : 1;
     std::string out;
     size_t listed = 0;
-    for (const UserEntry& e : table_.slots()) {
+    for (const UserEntry& e : table_.entries()) {
         if (e.blank()) continue;
         ++listed;
         out += e.Name + " {" + std::to_string(e.Access) + "}";
@@ -179,7 +179,7 @@ bool UserDatabase::SaveUsers(bool quiet) {
             return fail(kPathFileAccess);
         }
     }
-    const UsersFileText text = writeUsersFile(table_.slots());
+    const UsersFileText text = writeUsersFile(table_.entries());
     if (!folder_.replaceFile(kUsersFile, text.bytes, /*ownerOnly=*/false)) return fail(kPathFileAccess);
     // The file now holds exactly the table, so later saves may rewrite it.
     loadState_ = LoadState::Whole;

@@ -45,7 +45,7 @@ class UserTable {
     std::optional<std::string> replaceText(std::string_view name, std::string UserEntry::*field,
                                            std::string value);
 
-    [[nodiscard]] const std::vector<UserEntry>& slots() const { return slots_; }
+    [[nodiscard]] const std::vector<UserEntry>& entries() const { return slots_; }
 
   private:
     [[nodiscard]] std::optional<size_t> slotOf(std::string_view name) const;

@@ -3,6 +3,7 @@
 
 #include <sstream>
 
+#include "../channel/roster_harness.h"
 #include "app/bot.h"
 #include "fakes/console_recorder.h"
 #include "fakes/fake_desktop.h"
@@ -22,12 +23,13 @@ struct BotHarness {
     FakeTransport bnet;
     FakeTransport bnls;
     FakeHostLookup hostLookup;
+    RecordingSink roster;
     std::ostringstream errors;
     Bot bot;
 
     // `extra`: modules the test adds after the bot's own.
     explicit BotHarness(std::vector<Module*> extra = {})
-        : bot(BotPorts{clock, clock, view, desktop, http, bnet, bnls, hostLookup, errors}, dir.path(),
+        : bot(BotPorts{clock, clock, view, desktop, http, bnet, bnls, hostLookup, roster, errors}, dir.path(),
               BotOptions{std::move(extra)}) {}
 
     std::vector<Line> shown() const { return view.linesWithoutStamps(); }

@@ -39,8 +39,9 @@ TEST(Startup, NoSettingsAndNoProfile) {
     EXPECT_TRUE(
         containsInOrder(h.shown(), {kHotKeyHint,
                                     {{"Error: No profile file specified! (Settings > Profiles)", Orange}},
+                                    {{"Invalid users file: File not found #53", Orange}},
                                     {{"Attempting to download news...", White}}}));
-    EXPECT_EQ(h.shown().size(), 6u);
+    EXPECT_EQ(h.shown().size(), 7u);
     EXPECT_EQ(h.bnet.connectCount(), 0);
     EXPECT_EQ(h.http.requested, std::vector<std::string>{"http://news.quarvel.net/news.txt"});
 }
@@ -244,7 +245,8 @@ TEST(Startup, AFolderThatCannotBeWrittenIsAlsoReportedOnStandardError) {
     BotHarness h;
     // A folder that is not there cannot be written, even by root.
     const std::filesystem::path folder = h.dir.path() / "not-there";
-    Bot bot(BotPorts{h.clock, h.clock, h.view, h.desktop, h.http, h.bnet, h.bnls, h.hostLookup, h.errors},
+    Bot bot(BotPorts{h.clock, h.clock, h.view, h.desktop, h.http, h.bnet, h.bnls, h.hostLookup, h.roster,
+                     h.errors},
             folder);
     bot.Load();
     const std::string notice =
@@ -320,7 +322,10 @@ TEST(Reload, ReadsSettingsAndProfileAgain) {
     EXPECT_EQ(h.bot.settings().Password, "newpass");
     EXPECT_EQ(h.bot.config().username, "u");
     EXPECT_EQ(rec.seen, std::vector<std::string>{"load"});
-    EXPECT_EQ(h.shown().back(), (Line{{"Config file loaded (profiles\\P.ini)", Silver}}));
+    h.dir.write("users.txt", "\"u\",100,\"\",\"\"\r\n");
+    h.bot.mnuReloadAll();
+    EXPECT_TRUE(containsInOrder(h.shown(), {{{"Config file loaded (profiles\\P.ini)", Silver}},
+                                            {{"Users file loaded (1 users)", Silver}}}));
 }
 
 TEST(Console, ChatWindowToggleSwitchesModes) {

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <memory>
 
+#include "../channel/roster_harness.h"
 #include "app/bot.h"
 #include "app/qt_clock.h"
 #include "app/qt_host_lookup.h"
@@ -35,6 +36,7 @@ struct LiveBot {
     QtTransport bnet;
     QtTransport bnls;
     QtHostLookup hostLookup;
+    RecordingSink roster;
     std::unique_ptr<Bot> bot;
 
     void start(const std::string& settings, const std::string& profile, BotOptions options = {}) {
@@ -42,8 +44,8 @@ struct LiveBot {
                   "[Options]\r\nGetNews=False\r\nStartStatus=1\r\nProfile=Test.ini\r\n" + settings);
         dir.write("profiles/Test.ini", "[Config]\r\nserver=127.0.0.1\r\nhome=Quarvel Test\r\n" + profile);
         bot = std::make_unique<Bot>(
-            BotPorts{clock, timers, view, desktop, http, bnet, bnls, hostLookup, std::cerr}, dir.path(),
-            std::move(options));
+            BotPorts{clock, timers, view, desktop, http, bnet, bnls, hostLookup, roster, std::cerr},
+            dir.path(), std::move(options));
         bot->Load();
     }
     bool hasLine(const std::string& text) const {
@@ -110,7 +112,10 @@ class LogonEndToEndTest : public QObject {
         QVERIFY(live.hasLine("BNET: Account successfully created."));
         QVERIFY(live.hasLine("BNET: (0x3A-0x00) Login passed!"));
         QVERIFY2(server.faults().isEmpty(), qPrintable(server.faults().join("; ")));
-        QCOMPARE(live.desktop.titles.back(), std::string("Quarvel - (Connecting...)"));
+        // The first channel sets the caption; a loopback server is of no known realm.
+        QTRY_COMPARE(QString::fromStdString(live.desktop.titles.back()),
+                     QString("Quarvel (Connected) - [RATS]QuarvelBot@ "));
+        QVERIFY(live.hasLine(">>Joined Channel: Quarvel Test"));
         live.bot->shutdown();
     }
 

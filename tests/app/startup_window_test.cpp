@@ -16,6 +16,7 @@
 #include "fakes/temp_folder.h"
 #include "ui/chat_view.h"
 #include "ui/main_window.h"
+#include "ui/user_list.h"
 
 namespace colors = quarvel::colors;
 
@@ -67,7 +68,7 @@ class StartupWindowTest : public QObject {
         quarvel::test::FakeHostLookup hostLookup;
         quarvel::ui::MainWindow window({1, 9, 0});
         quarvel::Bot bot(quarvel::BotPorts{clock, timers, window.chatView(), window, http, bnet, bnls,
-                                           hostLookup, std::cerr},
+                                           hostLookup, window.userList(), std::cerr},
                          dir.path());
         quarvel::ui::MainWindowActions actions;
         actions.shown = [&] { bot.onMainWindowShown(); };

@@ -83,13 +83,13 @@ TEST(SetUser, UpdatesTheExistingEntryAndTakesDefaultOnlyForNewOnes) {
     UsersHarness h;
     h.loadFile("\"bob\",20,\"D\",\"Grunt\"\r\n");
     EXPECT_TRUE(h.db.SetUser("BOB", 50, "", "Default"));
-    EXPECT_EQ(h.db.table().slots()[0], (UserEntry{"bob", 50, "", "Grunt"}));  // stored name kept
+    EXPECT_EQ(h.db.table().entries()[0], (UserEntry{"bob", 50, "", "Grunt"}));  // stored name kept
     EXPECT_TRUE(h.db.SetUser("bob", 51, "c", ""));
-    EXPECT_EQ(h.db.table().slots()[0], (UserEntry{"bob", 51, "c", "Grunt"}));
+    EXPECT_EQ(h.db.table().entries()[0], (UserEntry{"bob", 51, "c", "Grunt"}));
     EXPECT_TRUE(h.db.SetUser("bob", 52, "c", "Shaman"));
     EXPECT_EQ(h.db.GetUserRank("bob"), "Shaman");
     EXPECT_TRUE(h.db.SetUser("ann", 50, "", "Default"));
-    EXPECT_EQ(h.db.table().slots()[1], (UserEntry{"ann", 50, "", "Default"}));
+    EXPECT_EQ(h.db.table().entries()[1], (UserEntry{"ann", 50, "", "Default"}));
     EXPECT_FALSE(h.db.SetUser("", 50, "", ""));
     EXPECT_EQ(h.placement(), "1:bob 2:ann");
 }
@@ -106,7 +106,7 @@ TEST(SetUser, RefusesDoubleQuotesThatWouldForgeAnEntry) {
     EXPECT_EQ(h.db.SetUserFlags("bob", "\""), refusal);
     EXPECT_EQ(UserDatabase::refuseField(forged), refusal);
     EXPECT_EQ(UserDatabase::refuseField("Grunt, \'x\'"), std::nullopt);
-    EXPECT_EQ(h.db.table().slots()[0], (UserEntry{"bob", 20, "", "Grunt"}));
+    EXPECT_EQ(h.db.table().entries()[0], (UserEntry{"bob", 20, "", "Grunt"}));
     ASSERT_TRUE(h.db.SaveUsers(true));
     EXPECT_EQ(h.file(), "\"bob\",20,\"\",\"Grunt\"\r\n");
 }
@@ -134,7 +134,7 @@ TEST(UserTable, BlankSlotsStayAndAreReusedFirst) {
 
 TEST(UserTable, StartsWithTwentySlotsAndGrowsByTwo) {
     UserTable t;
-    EXPECT_EQ(t.slots().size(), 20u);
+    EXPECT_EQ(t.entries().size(), 20u);
     const struct {
         int users;
         size_t slots;
@@ -142,14 +142,14 @@ TEST(UserTable, StartsWithTwentySlotsAndGrowsByTwo) {
     int added = 0;
     for (const auto& s : steps) {
         while (added < s.users) t.set("user" + std::to_string(++added), 1, "", "");
-        EXPECT_EQ(t.slots().size(), s.slots) << s.users << " users";
+        EXPECT_EQ(t.entries().size(), s.slots) << s.users << " users";
     }
     t.remove("user5");
     t.set("late", 1, "", "");
-    EXPECT_EQ(t.slots()[4].Name, "late");
-    EXPECT_EQ(t.slots().size(), 24u);
+    EXPECT_EQ(t.entries()[4].Name, "late");
+    EXPECT_EQ(t.entries().size(), 24u);
     t.reset();
-    EXPECT_EQ(t.slots().size(), 20u);
+    EXPECT_EQ(t.entries().size(), 20u);
     EXPECT_EQ(t.find("late"), nullptr);
 }
 
@@ -222,7 +222,7 @@ TEST(LoadUsers, DuplicateNamesBecomeOneEntryAndCountTwice) {
         "\"\",70,\"\",\"\"\r\n");
     EXPECT_EQ(h.said(), (std::vector<Line>{{{"Users file loaded (4 users)", Silver}}}));
     EXPECT_EQ(h.placement(), "1:bob 2:ann");
-    EXPECT_EQ(h.db.table().slots()[0], (UserEntry{"bob", 60, "", "Grunt"}));
+    EXPECT_EQ(h.db.table().entries()[0], (UserEntry{"bob", 60, "", "Grunt"}));
 }
 
 TEST(LoadUsers, FailuresKeepTheRecordsBeforeThem) {

@@ -13,11 +13,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (read.error) return 0;
     UserTable table;
     for (const UserEntry& e : read.records) table.set(e.Name, e.Access, e.Flags, e.Rank);
-    const UsersFileText text = writeUsersFile(table.slots());
+    const UsersFileText text = writeUsersFile(table.entries());
     const UsersFileContents again = readUsersFile(text.bytes);
     if (again.error || again.records.size() != text.count) std::abort();
     size_t i = 0;
-    for (const UserEntry& e : table.slots())
+    for (const UserEntry& e : table.entries())
         if (!e.blank() && !(again.records[i++] == e)) std::abort();
     return 0;
 }

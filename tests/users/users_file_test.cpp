@@ -138,7 +138,7 @@ TEST(LoadUsers, OddFilesNeverCrash) {
         ASSERT_EQ(lines[0].size(), 1u);
         EXPECT_EQ(lines[0][0].text, c.message);
         size_t users = 0;
-        for (const UserEntry& e : h.db.table().slots()) users += e.blank() ? 0 : 1;
+        for (const UserEntry& e : h.db.table().entries()) users += e.blank() ? 0 : 1;
         EXPECT_EQ(users, c.users);
     }
 }

@@ -55,7 +55,7 @@ struct UsersHarness : ConsoleHarness {
     // The non-blank slots as "slot:name" words, to show where users sit.
     std::string placement() const {
         std::string out;
-        const auto& slots = db.table().slots();
+        const auto& slots = db.table().entries();
         for (size_t i = 0; i < slots.size(); ++i)
             if (!slots[i].blank())
                 out += (out.empty() ? "" : " ") + std::to_string(i + 1) + ":" + slots[i].Name;

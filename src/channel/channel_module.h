@@ -1,0 +1,78 @@
+// The channel subsystem facing the rest of the bot: the chat event handlers, the roster and its view, the
+// outgoing queue, greet and idle.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "bnet/chat_connection.h"
+#include "bnet/connection_facts.h"
+#include "channel/channel_list.h"
+#include "channel/channel_state.h"
+#include "channel/chat_dispatch.h"
+#include "channel/greeter.h"
+#include "channel/later_subsystems.h"
+#include "channel/outgoing_queue.h"
+#include "channel/roster_checks.h"
+#include "channel/roster_view.h"
+#include "channel/script_switch.h"
+#include "core/module.h"
+#include "core/ports/timers.h"
+#include "core/settings.h"
+#include "users/user_access.h"
+
+namespace quarvel {
+
+class ChannelModule : public Module {
+  public:
+    struct Deps {
+        Timers& timers;
+        const Clock& clock;
+        Console& console;
+        Desktop& desktop;
+        BotSettings& settings;
+        Settings& settingsFile;
+        const IniFiles& ini;
+        const BotConfig& config;
+        ChatState& chat;
+        const ConnectionFacts& connection;
+        ChatConnection& chatConnection;
+        const UserAccess& users;
+        RosterViewSink& rosterSink;
+        // The subsystems that come later, or their stand-ins.
+        Moderation& moderation;
+        RosterChecks& rosterChecks;
+        ChannelPassword& password;
+        CommandParser& commands;
+        LastSeen& lastSeen;
+        Mail& mail;
+        ScriptEvents& scripts;
+        ScriptSwitch& scriptSwitch;
+        GameWhispers& game;
+        const ClanView& clan;
+        const RankGreetings& ranks;
+        std::string versionText;  // "v1.9.0"
+        OutgoingQueue::RandomSource random;
+    };
+    explicit ChannelModule(const Deps& deps);
+    ~ChannelModule() override;
+
+    [[nodiscard]] ChatEventHandler& events() { return dispatcher_; }
+    [[nodiscard]] LineQueue& queue() { return queue_; }
+    [[nodiscard]] const ChannelList& roster() const { return roster_; }
+    [[nodiscard]] const ChannelState& state() const { return state_; }
+
+    // The connection ended: the roster and its view are emptied and the heading shows the program's name.
+    void disconnected() override;
+
+  private:
+    ChannelState state_;
+    OutgoingQueue queue_;
+    RosterView view_;
+    ChannelList roster_;
+    Greeter greeter_;
+    ChatDispatcher dispatcher_;
+    std::unique_ptr<Timer> IdleTimer_;
+};
+
+}  // namespace quarvel
