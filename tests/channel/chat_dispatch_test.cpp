@@ -269,3 +269,45 @@ TEST(Sessions, EventsOfAnEndedSessionAreDropped) {
 
 }  // namespace
 }  // namespace quarvel::test
+
+namespace quarvel::test {
+namespace {
+
+// Flood checks that record what they were asked and filter the user who joined last.
+struct FilteringModeration : NoModerationYet {
+    bool floodFiltered(const std::string& name) const override { return name == lastJoiner; }
+    void FastTalkCheck(const std::string& name) override { checks.push_back("fast " + name); }
+    void RepeatCheck(const std::string& name, const std::string&) override {
+        checks.push_back("repeat " + name);
+    }
+    void SpamCheck(const std::string& name) override { checks.push_back("spam " + name); }
+    std::string lastJoiner;
+    std::vector<std::string> checks;
+};
+
+TEST(FloodFilter, TheLastJoinerIsCheckedButNeitherShownNorParsed) {
+    ChannelHarness h;
+    FilteringModeration flood;
+    ChatDispatcher dispatcher{{h.console,    h.clock,    h.desktop,    h.settings, h.chat,    h.state,
+                               h.connection, h.roster,   h.rosterView, h.queue,    h.greeter, h.users,
+                               flood,        h.password, h.commands,   h.lastSeen, h.mail,    h.scripts,
+                               h.game,       h.clan,     "v1.9.0"}};
+    flood.lastJoiner = "Bot1";
+    const size_t linesBefore = h.view.lines.size();
+    ChatEvent talk;
+    talk.session = h.connection.session();
+    talk.id = 5;
+    talk.name = talk.fullName = "Bot1";
+    talk.text = "spam spam";
+    dispatcher.onChatEvent(talk);
+    talk.id = 23;
+    dispatcher.onChatEvent(talk);
+    EXPECT_EQ(flood.checks, (std::vector<std::string>{"fast Bot1", "repeat Bot1", "spam Bot1", "fast Bot1",
+                                                      "repeat Bot1", "spam Bot1"}));
+    EXPECT_EQ(h.view.lines.size(), linesBefore);
+    EXPECT_TRUE(h.commands.parsed.empty());
+    EXPECT_TRUE(h.lastSeen.touched.empty());
+}
+
+}  // namespace
+}  // namespace quarvel::test
