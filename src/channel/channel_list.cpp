@@ -94,14 +94,14 @@ void ChannelList::remove(std::string_view name) {
 
 bool ChannelList::oneOps() const {
     return std::count_if(users_.begin(), users_.end(),
-                         [](const ChannelUser& u) { return isOperatorFlags(u.Flags); }) == 1;
+                         [](const ChannelUser& u) { return (u.Flags & kFlagOperator) != 0; }) == 1;
 }
 
 std::vector<std::string> ChannelList::GetChannelList() const {
     std::vector<std::string> names;
     names.reserve(users_.size());
     for (const ChannelUser& u : users_)
-        names.push_back(isOperatorFlags(u.Flags) ? std::string() : u.Username);
+        names.push_back((u.Flags & kFlagOperator) ? std::string() : u.Username);
     return names;
 }
 
@@ -129,7 +129,7 @@ std::vector<std::string> ChannelList::WildCardChannel(std::string_view wc, bool 
     std::vector<std::string> names;
     for (int64_t p = first; p <= last; ++p) {
         const ChannelUser& u = users_[static_cast<size_t>(p - 1)];
-        if (matchesPattern(pattern, u.Username) && (AllowOps || !isOperatorFlags(u.Flags))) {
+        if (matchesPattern(pattern, u.Username) && (AllowOps || !(u.Flags & kFlagOperator))) {
             names.push_back(u.Username);
         }
     }

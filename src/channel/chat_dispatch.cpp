@@ -56,6 +56,8 @@ void ChatDispatcher::OnEnterChat(uint32_t session, const std::string&, const std
 
 void ChatDispatcher::onChatEvent(const ChatEvent& e) {
     if (e.session != d_.connection.session()) return;
+    // A name that is nothing but a Diablo II character part ("Char*") names nobody: no roster entry, no line.
+    if (e.name.empty() && (e.id == 1 || e.id == 2 || e.id == 9)) return;
     switch (static_cast<ChatEventId>(e.id)) {
         case ChatEventId::UserInChannel:
             return userInChannel(e);
@@ -112,7 +114,7 @@ void ChatDispatcher::userTalks(const ChatEvent& e) {
         d_.console.AddChat(name, Yellow, true);
         d_.console.AddChat(">", Silver, true);
     }
-    d_.console.AddChat(" " + e.text, White);
+    d_.console.AddChat(e.text, White);
     d_.commands.ParseCommand(e.text, name, false);
     if (guestGated(name)) return;
     d_.lastSeen.TouchLastSeen(name);
@@ -143,9 +145,12 @@ void ChatDispatcher::whisperReceived(const ChatEvent& e) {
     bool game = false;
     step([&] { game = d_.settings.CommandMode == 2 && d_.game.handleWhisper(name, e.text); });
     if (game) return;
+    // The channel password whispered to the bot is neither shown, logged nor forwarded.
+    const std::string shown =
+        !d_.settings.Password.empty() && e.text == d_.settings.Password ? "********" : e.text;
     step([&] {
         d_.console.AddChat("<From " + name + ">", Yellow, true);
-        d_.console.AddChat(" " + e.text, Silver);
+        d_.console.AddChat(shown, Silver);
     });
     d_.channel.LastWhisperer = name;
     // The bot's own whispers come back to it; answering them would talk to itself.
@@ -156,7 +161,7 @@ void ChatDispatcher::whisperReceived(const ChatEvent& e) {
     // Never to the bot itself: the forward would come back as a whisper and be forwarded again.
     const std::string& to = d_.settings.ForwardWhisper;
     if (!to.empty() && !equalsNoCase(name, d_.chat.BotName))
-        step([&] { d_.queue.QueueLine("/w " + to + " " + name + ": " + e.text, 1); });
+        step([&] { d_.queue.QueueLine("/w " + to + " " + name + ": " + shown, 1); });
     step([&] { d_.lastSeen.TouchLastSeen(name); });
     step([&] { d_.scripts.raise("Event_WhisperFromUser", {name, int64_t{e.flags}, e.text}); });
 }
@@ -164,7 +169,7 @@ void ChatDispatcher::whisperReceived(const ChatEvent& e) {
 // Event 10.
 void ChatDispatcher::whisperSent(const ChatEvent& e) {
     d_.console.AddChat("<To " + e.name + ">", Green, true);
-    d_.console.AddChat(" " + e.text, Silver);
+    d_.console.AddChat(e.text, Silver);
     d_.scripts.raise("Event_WhisperToUser", {e.name, int64_t{e.flags}, e.text});
 }
 
@@ -345,7 +350,7 @@ bool ChatDispatcher::DesignateHeir(const std::string& name) {
     std::string chosen = name;
     if (chosen.empty()) {
         for (const ChannelUser& u : d_.roster.users()) {
-            if (isOperatorFlags(u.Flags)) continue;
+            if (u.Flags & kOps) continue;
             if (d_.users.GetUserFlags(u.Username).find('D') != std::string::npos) {
                 chosen = u.Username;
                 break;

@@ -1,4 +1,4 @@
-// The user flag bits of chat events, and the one test for "operator" that the roster and its view share.
+// The user flag bits of chat events, and the test for "listed with the operators" of the user list.
 #pragma once
 
 #include <cstdint>
@@ -14,8 +14,8 @@ inline constexpr uint32_t kFlagChannelOperator = 0x08;
 inline constexpr uint32_t kFlagNoUdp = 0x10;
 inline constexpr uint32_t kFlagSquelched = 0x20;
 
-// Whether a user counts as an operator in the roster: listed on top, spared by wildcard actions, counted
-// by oneOps.
+// Whether the user list shows a user with the operators: on top, with the operator icon. Everything else
+// (oneOps, wildcard actions, the heir) reads the classic operator flag alone.
 [[nodiscard]] constexpr bool isOperatorFlags(uint32_t flags) {
     return (flags & (kFlagOperator | kFlagChannelOperator)) != 0;
 }

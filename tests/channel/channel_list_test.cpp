@@ -135,16 +135,16 @@ TEST(ChannelListWildcard, SelectsNamesOrPositions) {
         Names names;
     };
     const Case cases[] = {
-        {"*", false, {"[ab]x", "bob", "Bobby", "dave"}},
+        {"*", false, {"[ab]x", "bob", "Bobby", "Carol", "dave"}},  // only the classic flag spares
         {"*", true, {"[ab]x", "Abby", "bob", "Bobby", "Carol", "dave"}},
         {"BOB*", false, {"bob", "Bobby"}},
         {"b?b", false, {"bob"}},
         {"[ab]*", true, {"[ab]x"}},  // brackets are literal, never a set
-        {"%3-5", false, {"bob", "Bobby"}},
+        {"%3-5", false, {"bob", "Bobby", "Carol"}},
         {"%3-5", true, {"bob", "Bobby", "Carol"}},
-        {"%4", false, {"Bobby", "dave"}},
+        {"%4", false, {"Bobby", "Carol", "dave"}},
         {"%%2-%3", true, {"Abby", "bob"}},
-        {"%2-99", false, {"bob", "Bobby", "dave"}},  // the end is cut to the roster
+        {"%2-99", false, {"bob", "Bobby", "Carol", "dave"}},  // the end is cut to the roster
         {"%0-2", true, {"[ab]x", "Abby"}},           // the start is at least 1
         {"%-5", true, {}},                           // no start
         {"%abc", true, {}},
@@ -162,14 +162,14 @@ TEST(ChannelListWildcard, SelectsNamesOrPositions) {
     EXPECT_EQ(empty.roster.WildCardChannel("%1-5", true), Names{});
 }
 
-TEST(ChannelListOperators, BothOperatorFlagsCount) {
-    WildcardRoster h;
-    EXPECT_EQ(h.roster.GetChannelList(), (Names{"[ab]x", "", "bob", "Bobby", "", "dave"}));
-    EXPECT_FALSE(h.roster.oneOps());
-    h.roster.add("Carol", 0, "", "", 0, "", ChannelList::AddKind::FlagsUpdate);
+TEST(ChannelListOperators, TheRosterMethodsReadTheClassicOperatorFlag) {
+    WildcardRoster h;  // Carol carries only the open servers' 0x08
+    EXPECT_EQ(h.roster.GetChannelList(), (Names{"[ab]x", "", "bob", "Bobby", "Carol", "dave"}));
     EXPECT_TRUE(h.roster.oneOps());
-    h.roster.remove("abby");
+    h.roster.add("Carol", 0, "", "", kFlagOperator, "", ChannelList::AddKind::FlagsUpdate);
     EXPECT_FALSE(h.roster.oneOps());
+    h.roster.remove("abby");
+    EXPECT_TRUE(h.roster.oneOps());
 }
 
 TEST(ChannelListSquelch, PicksByFlagSparesTheBotAndNamesEachOne) {

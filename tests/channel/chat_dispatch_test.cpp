@@ -17,16 +17,16 @@ TEST(Talk, ConsoleLineByFlagsAndTheAccountPartOfDiabloNames) {
         Line line;
     };
     const Case cases[] = {
-        {"user", 0, "Bob", {{"<", Silver}, {"Bob", Yellow}, {">", Silver}, {" hi there", White}}},
-        {"operator and nothing else", 0x02, "Bob", {{"<Bob>", White}, {" hi there", White}}},
+        {"user", 0, "Bob", {{"<", Silver}, {"Bob", Yellow}, {">", Silver}, {"hi there", White}}},
+        {"operator and nothing else", 0x02, "Bob", {{"<Bob>", White}, {"hi there", White}}},
         {"operator with a plug looks like a user",
          0x12,
          "Bob",
-         {{"<", Silver}, {"Bob", Yellow}, {">", Silver}, {" hi there", White}}},
+         {{"<", Silver}, {"Bob", Yellow}, {">", Silver}, {"hi there", White}}},
         {"Diablo II character",
          0,
          "Sorc*Bob",
-         {{"<", Silver}, {"Bob", Yellow}, {">", Silver}, {" hi there", White}}},
+         {{"<", Silver}, {"Bob", Yellow}, {">", Silver}, {"hi there", White}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -83,11 +83,28 @@ TEST(Whispers, ShownParsedForwardedAndRemembered) {
         h.settings.ForwardWhisper = "Owner";
         h.settings.IgnoreGuests = c.ignoreGuests;
         h.event(4, 0, 0, c.from, "!ping");
-        EXPECT_EQ(h.shown().back(), (Line{{"<From " + c.from + ">", Yellow}, {" !ping", Silver}}));
+        EXPECT_EQ(h.shown().back(), (Line{{"<From " + c.from + ">", Yellow}, {"!ping", Silver}}));
         EXPECT_EQ(h.state.LastWhisperer, c.from);
         EXPECT_EQ(h.commands.parsed, c.parsed);
         EXPECT_EQ(h.queue.lines, c.queued);
     }
+}
+
+TEST(Whispers, TheChannelPasswordIsNeverShownOrForwarded) {
+    ChannelHarness h;
+    h.settings.ForwardWhisper = "Owner";
+    h.event(4, 0, 0, "Bob", "tulip");
+    EXPECT_EQ(h.shown().back(), (Line{{"<From Bob>", Yellow}, {"********", Silver}}));
+    EXPECT_EQ(h.queue.lines, (std::vector<QueuedLine>{{"/w Owner Bob: ********", 1}}));
+    EXPECT_EQ(h.commands.parsed, std::vector<std::string>{"Bob: tulip"});  // the parser still sees it
+    EXPECT_EQ(h.log().find("tulip"), std::string::npos);
+}
+
+TEST(Names, ACharacterPartAloneNamesNobody) {
+    ChannelHarness h;
+    for (uint32_t id : {1u, 2u, 9u}) h.event(id, 0, 0, "Char*", "RATS 0 0 0 0 0 0 0 0 RATS");
+    EXPECT_TRUE(h.rosterNames().empty());
+    EXPECT_TRUE(h.sink.rows.empty());
 }
 
 TEST(Whispers, SentInfoAndErrorLines) {
@@ -95,7 +112,7 @@ TEST(Whispers, SentInfoAndErrorLines) {
     h.event(10, 0, 0, "Bob", "hello");
     h.event(18, 0, 0, "", "Bob was banned by QuarvelBot.");
     h.event(19, 0, 0, "", "Your message quota has been exceeded!");
-    EXPECT_TRUE(containsInOrder(h.shown(), {{{"<To Bob>", Green}, {" hello", Silver}},
+    EXPECT_TRUE(containsInOrder(h.shown(), {{{"<To Bob>", Green}, {"hello", Silver}},
                                             {{"Bob was banned by QuarvelBot.", Cyan}},
                                             {{"Your message quota has been exceeded!", Orange}}}));
     EXPECT_EQ(h.queue.errors, std::vector<std::string>{"Your message quota has been exceeded!"});
@@ -264,7 +281,7 @@ TEST(Sessions, EventsOfAnEndedSessionAreDropped) {
     h.dispatcher.onChatEvent(late);
     EXPECT_TRUE(h.commands.parsed.empty());
     EXPECT_FALSE(containsInOrder(h.shown(),
-                                 {{{"<", Silver}, {"Bob", Yellow}, {">", Silver}, {" still here?", White}}}));
+                                 {{{"<", Silver}, {"Bob", Yellow}, {">", Silver}, {"still here?", White}}}));
 }
 
 }  // namespace
