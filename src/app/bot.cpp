@@ -168,6 +168,7 @@ void Bot::shutdown() {
     connection_.disableReconnect();
     writeLogHeader("Quarvel Program Quit...");
     saveAll(SaveMode::exitSave());
+    modules_.stop();
 }
 
 void Bot::mnuQuit() {

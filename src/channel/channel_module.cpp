@@ -18,6 +18,11 @@ ChannelModule::ChannelModule(const Deps& d)
 
 ChannelModule::~ChannelModule() = default;
 
+void ChannelModule::stop() {
+    IdleTimer_->setEnabled(false);
+    queue_.stop();
+}
+
 void ChannelModule::disconnected() {
     roster_.ClearArray();
     view_.clear();

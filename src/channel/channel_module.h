@@ -64,6 +64,7 @@ class ChannelModule : public Module {
 
     // The connection ended: the roster and its view are emptied and the heading shows the program's name.
     void disconnected() override;
+    void stop() override;
 
   private:
     ChannelState state_;

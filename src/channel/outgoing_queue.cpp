@@ -235,6 +235,7 @@ void OutgoingQueue::SendNextBan() {
 }
 
 void OutgoingQueue::drainLoop() {
+    if (stopped_) return;
     const auto again = [this] { return std::exchange(drainAgain_, false); };
     for (;;) {
         const BanStep ban = sendNextBan();
@@ -309,7 +310,7 @@ void OutgoingQueue::needWait(int32_t ms) {
 // TimerQ runs for the shortest wait found, ticks while lines wait for something else, and rests while
 // both queues are empty.
 void OutgoingQueue::settleTimer() {
-    if (draining_) return;
+    if (draining_ || stopped_) return;
     if (const auto wait = std::exchange(nextWait_, std::nullopt)) {
         TimerQ_->setEnabled(false);
         TimerQ_->setInterval(static_cast<uint32_t>(*wait));
@@ -484,6 +485,11 @@ void OutgoingQueue::requeueDropped() {
     if (!bans_[kBanQueueSize - 1].empty()) (void)insertLine(bans_[kBanQueueSize - 1], 4);
     for (size_t k = kBanQueueSize - 1; k > 0; --k) bans_[k] = std::move(bans_[k - 1]);
     bans_[0] = lastSent_->text;
+}
+
+void OutgoingQueue::stop() {
+    stopped_ = true;
+    TimerQ_->setEnabled(false);
 }
 
 }  // namespace quarvel

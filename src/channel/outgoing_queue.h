@@ -67,6 +67,8 @@ class OutgoingQueue : public QueueControl, public LoadModeSwitch {
     // Removes the queued bans of one user from both queues.
     void SmartBanPurge(std::string_view name) override;
     void ClearQueues();
+    // The program ends: TimerQ stops and nothing more goes out.
+    void stop();
     void ApplyLoadMode(bool on) override;
     [[nodiscard]] bool LoadMode() const override { return loadMode_; }
     // 0: send now, the credit is charged; otherwise the wait in ms and nothing is charged.
@@ -143,6 +145,7 @@ class OutgoingQueue : public QueueControl, public LoadModeSwitch {
     std::string lastRequeued_;  // while it is being sent again, a second drop does not requeue it
 
     std::unique_ptr<Timer> TimerQ_;
+    bool stopped_ = false;
     bool draining_ = false;
     bool drainAgain_ = false;
     std::optional<int32_t> nextWait_;  // the shortest wait found while draining

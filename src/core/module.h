@@ -50,6 +50,8 @@ class Module {
     virtual void connected() {}
     // The connection ended, by any path.
     virtual void disconnected() {}
+    // The program ends after its last save: nothing the module owns may tick, send or save any more.
+    virtual void stop() {}
 };
 
 }  // namespace quarvel

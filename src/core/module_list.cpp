@@ -51,6 +51,10 @@ void ModuleList::connected() {
     each([](Module& m) { m.connected(); });
 }
 
+void ModuleList::stop() {
+    each([](Module& m) { m.stop(); });
+}
+
 void ModuleList::disconnected() {
     each([](Module& m) { m.disconnected(); });
 }

@@ -26,6 +26,7 @@ class ModuleList {
     void everyMinute(bool autosaveOn);
     void connected();
     void disconnected();
+    void stop();
 
     [[nodiscard]] int autosaveCounter() const { return counter_; }
 

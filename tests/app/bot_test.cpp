@@ -123,6 +123,7 @@ struct RecordingModule : Module {
     void load() override { seen.push_back("load"); }
     void connected() override { seen.push_back("connected"); }
     void disconnected() override { seen.push_back("disconnected"); }
+    void stop() override { seen.push_back("stop"); }
     void save(const SaveMode& m) override {
         std::string what = m.kind == SaveKind::Explicit ? "save" : m.kind == SaveKind::Exit ? "exit" : "auto";
         if (m.covers(StoredFile::Users) && m.kind == SaveKind::Autosave) what += " users";
@@ -171,7 +172,7 @@ TEST(Shutdown, WritesTheFooterAndSavesEverythingOnce) {
     rec.seen.clear();
     h.bot.shutdown();
     h.bot.shutdown();
-    EXPECT_EQ(rec.seen, std::vector<std::string>{"exit"});
+    EXPECT_EQ(rec.seen, (std::vector<std::string>{"exit", "stop"}));
     EXPECT_NE(
         h.log().find(
             "\r\n\r\n\r\n----\r\n--[14:03:22] Quarvel Program Quit...\r\n[14:03:22]Bot settings saved!"),
@@ -280,12 +281,15 @@ TEST(Shutdown, AFailingModuleIsReportedAndTheThirdFailureSavesAndEnds) {
     EXPECT_EQ(h.shown().back(), (Line{{",;Error #5 roster index out of range;,", Orange}}));
     h.clock.advance(1000);
     EXPECT_EQ(h.desktop.ended, 1);
-    EXPECT_EQ(rec.seen, std::vector<std::string>{"exit"});  // the others still ran, then all was saved
+    EXPECT_EQ(rec.seen,
+              (std::vector<std::string>{"exit", "stop"}));  // the others still ran, then all was saved
     EXPECT_NE(h.log().find("Quarvel Program Quit..."), std::string::npos);
     rec.seen.clear();
     h.clock.advance(6 * 60000);  // nothing ticks, fails or saves after the exit save
     EXPECT_TRUE(rec.seen.empty());
     EXPECT_EQ(h.desktop.ended, 1);
+    EXPECT_FALSE(h.clock.isEnabled("IdleTimer"));
+    EXPECT_FALSE(h.clock.isEnabled("TimerQ"));
 }
 
 TEST(Shutdown, ALogoutSavesButACancelledOneLeavesTheBotRunning) {
@@ -297,7 +301,7 @@ TEST(Shutdown, ALogoutSavesButACancelledOneLeavesTheBotRunning) {
     h.bot.logoutSave();
     EXPECT_EQ(rec.seen, std::vector<std::string>{"exit"});
     h.bot.windowClosed();  // the logout went ahead after all, or the owner closes later
-    EXPECT_EQ(rec.seen, (std::vector<std::string>{"exit", "exit"}));
+    EXPECT_EQ(rec.seen, (std::vector<std::string>{"exit", "exit", "stop"}));
     EXPECT_EQ(h.desktop.ended, 1);
 }
 
