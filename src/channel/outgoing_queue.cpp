@@ -35,6 +35,8 @@ constexpr int32_t kCreditTickAhead = 600000;
 constexpr uint32_t kRandomDelayMax = 1000;
 
 constexpr std::string_view kMessageQuota = "Your message quota has been exceeded!";
+// A line refused for its length does not count on the server, but tells that it keeps a quota.
+constexpr std::string_view kLineQuota = "Your line length quota has been exceeded!";
 constexpr std::string_view kCommandQuotaHead = "You are sending commands to ";
 constexpr std::string_view kCommandQuotaTail =
     " too quickly and risk being disconnected for flooding. Please slow down.";
@@ -80,7 +82,7 @@ std::string secondWordLower(std::string_view line) {
 }
 
 bool isQuotaError(std::string_view text) {
-    if (text == kMessageQuota) return true;
+    if (text == kMessageQuota || text == kLineQuota) return true;
     return text.size() > kCommandQuotaHead.size() + kCommandQuotaTail.size() &&
            text.substr(0, kCommandQuotaHead.size()) == kCommandQuotaHead &&
            text.substr(text.size() - kCommandQuotaTail.size()) == kCommandQuotaTail;
@@ -254,6 +256,7 @@ void OutgoingQueue::drainLoop() {
             if (again()) continue;
             return;
         }
+        splitHead();
         const std::string_view head = queue_[0].text;
         if (const int32_t q = quotaWait(withoutTrailingBlanks(head).size()); q > 0) {
             needWait(q);
@@ -272,6 +275,17 @@ void OutgoingQueue::drainLoop() {
         burstAccounting(true);
         countLoadSend("[Bot](LoadMode):  Queue Delayed");
     }
+}
+
+// A line queued (or sent and refused) before the server's quota was known may be longer than it allows.
+void OutgoingQueue::splitHead() {
+    const size_t longest = quota().longestPiece();
+    if (queue_[0].text.size() <= longest) return;
+    std::vector<std::string> pieces = splitForQuota(queue_[0].text, longest);
+    if (pieces.size() < 2) return;
+    const int16_t priority = queue_[0].priority;
+    removeSlot(0);
+    for (size_t i = pieces.size(); i-- > 0;) insertAt(0, std::move(pieces[i]), priority);
 }
 
 void OutgoingQueue::popQueue() {
@@ -474,7 +488,11 @@ void OutgoingQueue::onServerError(std::string_view text) {
 void OutgoingQueue::requeueDropped() {
     if (!lastSent_ || !lastSent_->mayRequeue) return;
     const QuotaSettings q = quota();
-    if (q.on() && QuotaLimiter::units(lastSent_->text.size(), q.wrap) >= q.lines) return;  // can never pass
+    // A talk line or whisper that is too long goes back too: the drain splits it.
+    const size_t first = lastSent_->origin == Origin::Line
+                             ? splitForQuota(lastSent_->text, q.longestPiece()).front().size()
+                             : lastSent_->text.size();
+    if (q.on() && QuotaLimiter::units(first, q.wrap) >= q.lines) return;  // can never pass
     lastSent_->mayRequeue = false;
     lastRequeued_ = lastSent_->text;
     if (lastSent_->origin == Origin::Line) {

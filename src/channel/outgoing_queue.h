@@ -113,6 +113,7 @@ class OutgoingQueue : public QueueControl, public LoadModeSwitch {
     [[nodiscard]] BanStep sendNextBan();
     void insertAt(size_t slot, std::string text, int16_t priority);
     [[nodiscard]] bool insertLine(std::string text, int16_t priority);
+    void splitHead();
     void popQueue();
     void removeSlot(size_t slot);
     void removeBan(size_t slot);

@@ -224,6 +224,29 @@ TEST(QueueQuota, LongTalkAndWhispersAreSplit) {
     EXPECT_FALSE(h.net.closed);
 }
 
+// Without the quota in the profile a long line goes out whole; the server refuses it for its length. That
+// switches the limiter on too, and the refused line comes back in pieces, as do the lines queued behind it.
+TEST(QueueQuota, ALineRefusedForItsLengthComesBackSplit) {
+    QuotaServerHarness h;
+    std::string talk;
+    for (int i = 0; talk.size() < 230; ++i) talk += "word" + std::to_string(i) + " ";
+    talk.pop_back();
+    h.queue.QueueLine(talk, 1);
+    h.queue.QueueLine("/w Friend " + talk, 1);
+    h.run(60000);
+    EXPECT_EQ(h.net.errors, Lines{"Your line length quota has been exceeded!"});
+    EXPECT_EQ(h.queue.quota(), kMeasured);
+    const Lines sent = h.net.lines();
+    ASSERT_EQ(sent.size(), 5u);
+    EXPECT_EQ(sent[0], talk);
+    EXPECT_EQ(h.net.accepted, (Lines{sent.begin() + 1, sent.end()}));
+    EXPECT_EQ(sent[1] + " " + sent[2], talk);
+    ASSERT_EQ(sent[3].rfind("/w Friend ", 0), 0u);
+    ASSERT_EQ(sent[4].rfind("/w Friend ", 0), 0u);
+    EXPECT_EQ(sent[3] + " " + sent[4].substr(10), "/w Friend " + talk);
+    EXPECT_FALSE(h.net.closed);
+}
+
 // The limiter never reorders: a ban it holds keeps a line it would let through behind it. A protection ban
 // sent directly and dropped goes back to the head of the ban queue.
 TEST(QueueQuota, BansKeepTheirPlace) {
