@@ -337,8 +337,9 @@ void OutgoingQueue::settleTimer() {
         TimerQ_->setEnabled(false);
         return;
     }
-    if (TimerQ_->enabled() && TimerQ_->interval() <= kIdleTickMs) return;
-    TimerQ_->setEnabled(false);
+    // A running timer already brings the next drain: a credit wait, or the random delay of the first ban
+    // in load mode, which a purge or a silent ban must not cut short.
+    if (TimerQ_->enabled()) return;
     TimerQ_->setInterval(kIdleTickMs);
     TimerQ_->setEnabled(true);
 }

@@ -288,8 +288,12 @@ TEST(LoadMode, TheFirstQueuedBanWaitsARandomDelay) {
         h.queue.QueueBan("/ban bob", true);
         EXPECT_EQ(h.randomAsked, std::vector<uint32_t>{1000});
         EXPECT_EQ(h.shown().back(), (Line{{"Random Delay:" + std::to_string(row.random), White}}));
+        // A leave purging someone else's bans, or a ban queued without start, keeps the delay.
+        h.queue.SmartBanPurge("alice");
+        h.queue.QueueBan("/ban carl", false);
         h.run(2000, 1);
-        EXPECT_EQ(h.net.times(), Ticks{row.sentAt});
+        ASSERT_FALSE(h.net.times().empty());
+        EXPECT_EQ(h.net.times().front(), row.sentAt);
     }
     // Out of load mode, or with a ban already waiting, there is no random delay.
     QueueHarness h;
