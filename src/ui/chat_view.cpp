@@ -1,11 +1,13 @@
 #include "ui/chat_view.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QMetaObject>
 #include <QPalette>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
 
 #include "core/text.h"
 
@@ -52,50 +54,105 @@ ChatView::ChatView(QWidget* parent) : QTextEdit(parent) {
 
 void ChatView::append(std::string_view text, Color color, int fontSize) {
     if (text.empty()) return;
-    QTextCharFormat format;
-    format.setForeground(toQColor(color));
-    if (usablePoints(fontSize)) format.setFontPointSize(fontSize);
-
-    const QString all = QString::fromUtf8(toDisplayUtf8(text));
-    const bool follow = atBottom();
-    const QTextCursor owner = textCursor();
-    const int anchor = owner.anchor();
-    const int position = owner.position();
-    QTextCursor cursor(document());
-    cursor.movePosition(QTextCursor::End);
-    cursor.beginEditBlock();
-    const QStringList lines = all.split(QStringLiteral("\r\n"));
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (i > 0) cursor.insertBlock(QTextBlockFormat(), format);
-        if (!lines[i].isEmpty()) cursor.insertText(plainLine(lines[i]), format);
-    }
-    cursor.endEditBlock();
-    if (owner.hasSelection()) keepSelection(anchor, position);
-    if (follow) scrollToBottom();
+    Pending change;
+    change.text = QString::fromUtf8(toDisplayUtf8(text));
+    change.format.setForeground(toQColor(color));
+    if (usablePoints(fontSize)) change.format.setFontPointSize(fontSize);
+    schedule(std::move(change));
 }
 
 void ChatView::deleteFirstLine() {
+    Pending change;
+    change.deleteFirstLine = true;
+    schedule(std::move(change));
+}
+
+void ChatView::schedule(Pending change) {
+    pending_.push_back(std::move(change));
+    if (flushQueued_) return;
+    flushQueued_ = true;
+    QMetaObject::invokeMethod(this, &ChatView::flush, Qt::QueuedConnection);
+}
+
+void ChatView::flush() {
+    flushQueued_ = false;
+    if (pending_.empty()) return;
+    const std::vector<Pending> changes = std::move(pending_);
+    pending_.clear();
     const bool follow = atBottom();
-    // Someone reading the scroll-back keeps the same lines on screen while the oldest one goes.
-    const qreal height = document()->documentLayout()->blockBoundingRect(document()->begin()).height();
+    // A removal made while the document still held a later line removes a line the document holds now:
+    // those go first, in one edit at the top.
+    const int removals = static_cast<int>(
+        std::count_if(changes.begin(), changes.end(), [](const Pending& c) { return c.deleteFirstLine; }));
+    const int early = std::min(removals, document()->blockCount() - 1);
+    deleteFirstLines(early, follow);
+
+    // The rest in order, in one edit at the end, so the document is laid out once for the whole turn. A
+    // later removal cuts into text of this turn; whatever was selected is gone then.
+    const QTextCursor owner = textCursor();
+    const int anchor = owner.anchor();
+    const int position = owner.position();
+    bool cutIntoNewText = false;
+    QTextCursor cursor(document());
+    // Inside the edit block the cursor's moves skip laying out the text to find their column.
+    cursor.beginEditBlock();
+    int skipped = 0;
+    for (const Pending& change : changes) {
+        if (!change.deleteFirstLine) {
+            cursor.movePosition(QTextCursor::End);
+            appendNow(cursor, change);
+        } else if (skipped < early) {
+            ++skipped;
+        } else {
+            removeFirstLine();
+            cutIntoNewText = true;
+        }
+    }
+    cursor.endEditBlock();
+    if (owner.hasSelection() && !cutIntoNewText) keepSelection(anchor, position);
+    if (follow) scrollToBottom();
+}
+
+void ChatView::appendNow(QTextCursor& cursor, const Pending& change) {
+    const QStringList lines = change.text.split(QStringLiteral("\r\n"));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0) cursor.insertBlock(QTextBlockFormat(), change.format);
+        if (!lines[i].isEmpty()) cursor.insertText(plainLine(lines[i]), change.format);
+    }
+}
+
+void ChatView::deleteFirstLines(int count, bool follow) {
+    if (count <= 0) return;
+    // Someone reading the scroll-back keeps the same lines on screen while the oldest ones go.
+    int height = 0;
+    QTextBlock block = document()->begin();
+    for (int i = 0; i < count && block.isValid(); ++i, block = block.next())
+        height += qRound(document()->documentLayout()->blockBoundingRect(block).height());
     QScrollBar* bar = verticalScrollBar();
     const int value = bar->value();
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
+    for (int i = 0; i < count; ++i) removeFirstLine();
+    cursor.endEditBlock();
+    if (!follow) bar->setValue(value - height);
+}
+
+void ChatView::removeFirstLine() {
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::Start);
     if (!cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor)) {
         cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
     }
     cursor.removeSelectedText();
-    if (follow) {
-        scrollToBottom();
-    } else {
-        bar->setValue(value - qRound(height));
-    }
 }
 
-void ChatView::clear() { QTextEdit::clear(); }
+void ChatView::clear() {
+    pending_.clear();
+    QTextEdit::clear();
+}
 
 void ChatView::setFontSize(int points) {
+    flush();
     if (!usablePoints(points)) return;
     QFont f = font();
     f.setPointSize(points);

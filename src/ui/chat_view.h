@@ -1,7 +1,11 @@
 // The chat console of the main window: coloured plain-text runs on black, fed by the core's console.
+// Changes are collected and applied together once per event-loop turn: a busy channel sends many lines
+// per arrival, and each edit of the document would otherwise lay it out again.
 #pragma once
 
+#include <QTextCharFormat>
 #include <QTextEdit>
+#include <vector>
 
 #include "core/ports/console_sink.h"
 
@@ -22,13 +26,32 @@ class ChatView : public QTextEdit, public ConsoleSink {
     void beginUpdate() override;
     void endUpdate() override;
 
+    // Applies the changes still pending now; the event loop does it at the end of the turn.
+    void flush();
+
   private:
+    // An append, or (without text) the removal of the first line, in the order the console made them.
+    struct Pending {
+        bool deleteFirstLine = false;
+        QString text;
+        QTextCharFormat format;
+    };
+    void schedule(Pending change);
+    void appendNow(QTextCursor& cursor, const Pending& change);
+    // Removes `count` lines from the top in one edit; when the view does not follow the end, the lines
+    // read stay where they are.
+    void deleteFirstLines(int count, bool follow);
+    // Everything up to and including the first line break; everything when there is none.
+    void removeFirstLine();
+
     // Appends follow the end only while the view shows it; the owner's caret and selection are theirs.
     [[nodiscard]] bool atBottom() const;
     void scrollToBottom();
     void keepSelection(int anchor, int position);
 
     int updateDepth_ = 0;
+    std::vector<Pending> pending_;
+    bool flushQueued_ = false;
 };
 
 // 0x00BBGGRR as used by the core.

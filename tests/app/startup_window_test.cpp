@@ -78,6 +78,7 @@ class StartupWindowTest : public QObject {
         bot.Load();
         window.show();
         QVERIFY(QTest::qWaitFor([&] { return bot.startupDone(); }, 5000));
+        window.chatView().flush();
 
         const auto lines = viewLines(window.chatView());
         QVERIFY(lines.size() >= 6);

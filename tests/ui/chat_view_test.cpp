@@ -45,6 +45,7 @@ void fill(ChatView& view, int count) {
         view.append(
             QByteArray(i == 0 ? "" : "\r\n").append("line ").append(QByteArray::number(i)).toStdString(),
             colors::White, 9);
+    view.flush();
 }
 
 // As the console adds a line once the view is full: the new line and the oldest one out, in one update.
@@ -53,6 +54,7 @@ void addLine(ChatView& view, const char* text) {
     view.append(std::string("\r\n") + text, colors::Green, 9);
     view.deleteFirstLine();
     view.endUpdate();
+    view.flush();
 }
 
 QString topLine(const ChatView& view) { return view.cursorForPosition(QPoint(5, 5)).block().text(); }
@@ -69,6 +71,7 @@ class ChatViewTest : public QObject {
         view.append(" hello", colors::Orange, 12);
         view.append("\r\n[12:00:01]", colors::White, 9);
         view.append("red", colors::Red, 9);
+        view.flush();
 
         const QList<Run> r = runs(view);
         QCOMPARE(r.size(), 4);
@@ -98,6 +101,7 @@ class ChatViewTest : public QObject {
         QFETCH(QByteArray, text);
         ChatView view;
         view.append(text.toStdString(), colors::Green, 10);
+        view.flush();
         QCOMPARE(view.toPlainText(), QString::fromLatin1(text));
         for (const Run& r : runs(view)) QCOMPARE(r.color, QColor(0, 255, 0));
         QCOMPARE(view.document()->blockCount(), 1);
@@ -119,6 +123,7 @@ class ChatViewTest : public QObject {
         QFETCH(QString, shown);
         ChatView view;
         view.append(std::string_view(bytes.constData(), bytes.size()), colors::White, 9);
+        view.flush();
         QCOMPARE(view.toPlainText(), shown);
     }
 
@@ -146,6 +151,7 @@ class ChatViewTest : public QObject {
         QFETCH(QStringList, blocks);
         ChatView view;
         view.append(text.toStdString(), colors::White, 9);
+        view.flush();
         QStringList got;
         for (QTextBlock b = view.document()->begin(); b.isValid(); b = b.next()) got << b.text();
         QCOMPARE(got, blocks);
@@ -158,14 +164,18 @@ class ChatViewTest : public QObject {
         view.append("\r\nthree", colors::Red, 9);
 
         view.deleteFirstLine();
+        view.flush();
         QCOMPARE(view.toPlainText(), QString("two\nstill two\nthree"));
         QCOMPARE(runs(view).first().color, QColor(0, 255, 0));
         view.deleteFirstLine();
+        view.flush();
         QCOMPARE(view.toPlainText(), QString("three"));
         QCOMPARE(runs(view).first().color, QColor(255, 0, 0));
         view.deleteFirstLine();  // the last line has no break after it: it goes whole
+        view.flush();
         QCOMPARE(view.toPlainText(), QString());
         view.deleteFirstLine();
+        view.flush();
         QCOMPARE(view.toPlainText(), QString());
 
         view.append("x\r\ny", colors::White, 9);
@@ -173,7 +183,65 @@ class ChatViewTest : public QObject {
         QCOMPARE(view.toPlainText(), QString());
         QCOMPARE(view.document()->blockCount(), 1);
         view.append("after", colors::Yellow, 9);
+        view.flush();
         QCOMPARE(view.toPlainText(), QString("after"));
+    }
+
+    void changesWaitForTheEndOfTheTurn() {
+        ChatView view;
+        view.append("one", colors::White, 9);
+        view.append("\r\ntwo", colors::Green, 9);
+        QCOMPARE(view.toPlainText(), QString());
+        QCoreApplication::processEvents();
+        QCOMPARE(view.toPlainText(), QString("one\ntwo"));
+        view.deleteFirstLine();
+        view.clear();  // drops what is still pending too
+        QCoreApplication::processEvents();
+        QCOMPARE(view.toPlainText(), QString());
+    }
+
+    // Appends and removals of one turn, applied together, leave what applying each at once leaves; a
+    // removal may reach into text appended earlier in the same turn. "-" removes the first line.
+    void aTurnsChangesEqualTheirOneByOneResult_data() {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QStringList>("changes");
+        QTest::newRow("removals of lines already shown")
+            << QStringList{"a", "\r\nb", "\r\nc"} << QStringList{"\r\nd", "-", "\r\ne", "-"};
+        QTest::newRow("one line shown: removals cut into new text")
+            << QStringList{"a"} << QStringList{"\r\nb", "-", "\r\nc", "-", " d"};
+        QTest::newRow("more removals than shown lines")
+            << QStringList{"a", "\r\nb"} << QStringList{"\r\nc", "-", "-", "\r\nd", "-", "-", "e"};
+        QTest::newRow("empty view") << QStringList{} << QStringList{"-", "x\r\ny", "-", "\r\nz"};
+    }
+    void aTurnsChangesEqualTheirOneByOneResult() {
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, changes);
+        ChatView batched, oneByOne;
+        for (ChatView* view : {&batched, &oneByOne}) {
+            for (const QString& text : before) view->append(text.toStdString(), colors::White, 9);
+            view->flush();
+        }
+        Color colour = colors::Red;
+        for (const QString& change : changes) {
+            colour = colour == colors::Red ? colors::Green : colors::Red;
+            for (ChatView* view : {&batched, &oneByOne}) {
+                if (change == "-") {
+                    view->deleteFirstLine();
+                } else {
+                    view->append(change.toStdString(), colour, 9);
+                }
+            }
+            oneByOne.flush();
+        }
+        batched.flush();
+        QCOMPARE(batched.toPlainText(), oneByOne.toPlainText());
+        const QList<Run> got = runs(batched), want = runs(oneByOne);
+        QCOMPARE(got.size(), want.size());
+        for (qsizetype i = 0; i < got.size(); ++i) {
+            QCOMPARE(got[i].block, want[i].block);
+            QCOMPARE(got[i].text, want[i].text);
+            QCOMPARE(got[i].color, want[i].color);
+        }
     }
 
     void setFontSizeChangesAllText() {
@@ -204,6 +272,7 @@ class ChatViewTest : public QObject {
         view.setTextCursor(selection);
         view.append("\r\nmore", colors::Red, 9);
         view.append(" text", colors::Red, 9);
+        view.flush();
         QCOMPARE(view.textCursor().selectedText(), QString("line 1"));
         QCOMPARE(view.textCursor().anchor(), start + 6);
 
@@ -217,6 +286,7 @@ class ChatViewTest : public QObject {
         view.setTextCursor(all);
         const QString selected = view.textCursor().selectedText();
         view.append("\r\nlater", colors::Red, 9);
+        view.flush();
         QCOMPARE(view.textCursor().selectedText(), selected);
     }
 
@@ -230,16 +300,25 @@ class ChatViewTest : public QObject {
         const QString top = topLine(view);
 
         for (int i = 0; i < 20; ++i) view.append("\r\nappended", colors::White, 9);
+        view.flush();
         QCOMPARE(bar->value(), value);
         QCOMPARE(topLine(view), top);
 
         // The oldest lines leave above: the line read stays on screen.
         for (int i = 0; i < 20; ++i) addLine(view, "appended");
         QCOMPARE(topLine(view), top);
+        // A whole turn's lines come in together: the same.
+        for (int i = 0; i < 20; ++i) {
+            view.append("\r\nbatched", colors::White, 9);
+            view.deleteFirstLine();
+        }
+        view.flush();
+        QCOMPARE(topLine(view), top);
         QVERIFY(bar->value() < bar->maximum());
 
         bar->setValue(0);  // at the top, the first line goes and the next one shows
         view.deleteFirstLine();
+        view.flush();
         QCOMPARE(bar->value(), 0);
     }
 
@@ -260,6 +339,7 @@ class ChatViewTest : public QObject {
             QCOMPARE(bar->value(), bar->maximum());
         }
         view.append("\r\nlast", colors::White, 9);
+        view.flush();
         QCOMPARE(bar->value(), bar->maximum());
         QTextCursor end(view.document());
         end.movePosition(QTextCursor::End);

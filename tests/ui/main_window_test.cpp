@@ -242,6 +242,7 @@ class MainWindowTest : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.chatView().append("[00:00:00]", colors::White, 14);
         window.chatView().append("Welcome to Quarvel by The-Zint.", colors::Green, 14);
+        window.chatView().flush();
         const QImage image = window.grab().toImage();
         QVERIFY(image.save(outputDir() + "/main_window_chat_view.png"));
 
