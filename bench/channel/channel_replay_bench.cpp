@@ -292,9 +292,9 @@ class PaintCounter : public QObject {
 };
 
 // Runs the replay twice (two iterations) in arrivals of state.range(0) bytes and reports the rate and the
-// peak RSS after each.
-template <typename Feed>
-void replayTwice(benchmark::State& state, const BenchBot& b, const Replay& replay, Feed feed) {
+// peak RSS after each. `settle` ends each replay with everything shown, so the rate includes it.
+template <typename Feed, typename Settle>
+void replayTwice(benchmark::State& state, const BenchBot& b, const Replay& replay, Feed feed, Settle settle) {
     const auto arrival = static_cast<size_t>(state.range(0));
     if (!b.inChannel()) {
         state.SkipWithError("the bot did not reach the channel");
@@ -304,6 +304,7 @@ void replayTwice(benchmark::State& state, const BenchBot& b, const Replay& repla
     for (auto _ : state) {
         for (size_t at = 0; at < replay.stream.size(); at += arrival)
             feed(std::string_view(replay.stream).substr(at, arrival));
+        settle();
         rss.push_back(peakRssKb());
     }
     state.counters["events/s"] =
@@ -319,7 +320,8 @@ void BM_ReplayChatViewOff(benchmark::State& state, const Replay& replay) {
     NoConsole console;
     NoUserList roster;
     BenchBot b(console, roster, false, replay.usersFile);
-    replayTwice(state, b, replay, [&](std::string_view chunk) { b.bnet.injectData(chunk); });
+    replayTwice(
+        state, b, replay, [&](std::string_view chunk) { b.bnet.injectData(chunk); }, [] {});
 }
 
 void BM_ReplayChatViewOn(benchmark::State& state, const Replay& replay) {
@@ -336,10 +338,17 @@ void BM_ReplayChatViewOn(benchmark::State& state, const Replay& replay) {
     BenchBot b(*chat, *users, true, replay.usersFile);
     QCoreApplication::processEvents();
     PaintCounter paints(*chat->viewport());
-    replayTwice(state, b, replay, [&](std::string_view chunk) {
-        b.bnet.injectData(chunk);
-        paints.turn();
-    });
+    replayTwice(
+        state, b, replay,
+        [&](std::string_view chunk) {
+            b.bnet.injectData(chunk);
+            paints.turn();
+        },
+        [&] {
+            // The last frame's changes would wait for the frame timer.
+            chat->flush();
+            paints.turn();
+        });
     state.counters["paints/turn"] =
         paints.turns() == 0 ? 0.0
                             : static_cast<double>(paints.paints()) / static_cast<double>(paints.turns());

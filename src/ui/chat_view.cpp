@@ -1,13 +1,13 @@
 #include "ui/chat_view.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QMetaObject>
 #include <QPalette>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
+#include <deque>
 
 #include "core/text.h"
 
@@ -33,6 +33,16 @@ QString plainLine(const QString& text) {
     return out;
 }
 
+struct Run {
+    QString text;
+    QTextCharFormat format;
+};
+// A line still to be inserted, with the format its line break was inserted with.
+struct Line {
+    QTextCharFormat blockFormat;
+    std::vector<Run> runs;
+};
+
 }  // namespace
 
 QColor toQColor(Color color) {
@@ -50,6 +60,9 @@ ChatView::ChatView(QWidget* parent) : QTextEdit(parent) {
     p.setColor(QPalette::Text, Qt::white);
     setPalette(p);
     setAutoFillBackground(true);
+    frame_.setSingleShot(true);
+    frame_.setInterval(kFrameMs);
+    connect(&frame_, &QTimer::timeout, this, &ChatView::flush);
 }
 
 void ChatView::append(std::string_view text, Color color, int fontSize) {
@@ -69,13 +82,11 @@ void ChatView::deleteFirstLine() {
 
 void ChatView::schedule(Pending change) {
     pending_.push_back(std::move(change));
-    if (flushQueued_) return;
-    flushQueued_ = true;
-    QMetaObject::invokeMethod(this, &ChatView::flush, Qt::QueuedConnection);
+    if (!frame_.isActive()) frame_.start();
 }
 
 void ChatView::flush() {
-    flushQueued_ = false;
+    frame_.stop();
     if (pending_.empty()) return;
     const std::vector<Pending> changes = std::move(pending_);
     pending_.clear();
@@ -87,38 +98,57 @@ void ChatView::flush() {
     const int early = std::min(removals, document()->blockCount() - 1);
     deleteFirstLines(early, follow);
 
-    // The rest in order, in one edit at the end, so the document is laid out once for the whole turn. A
-    // later removal cuts into text of this turn; whatever was selected is gone then.
-    const QTextCursor owner = textCursor();
-    const int anchor = owner.anchor();
-    const int position = owner.position();
+    // The rest is worked out before the document is touched: a later removal cuts into text of this batch,
+    // and in a busy channel most of a batch would be laid out only to go again. The first line continues
+    // the document's last one.
+    std::deque<Line> lines(1);
+    bool firstIsDocuments = true;
+    bool documentLineCut = false;
     bool cutIntoNewText = false;
-    QTextCursor cursor(document());
-    // Inside the edit block the cursor's moves skip laying out the text to find their column.
-    cursor.beginEditBlock();
     int skipped = 0;
     for (const Pending& change : changes) {
         if (!change.deleteFirstLine) {
-            cursor.movePosition(QTextCursor::End);
-            appendNow(cursor, change);
+            const QStringList parts = change.text.split(QStringLiteral("\r\n"));
+            for (qsizetype i = 0; i < parts.size(); ++i) {
+                if (i > 0) lines.push_back({change.format, {}});
+                if (!parts[i].isEmpty()) lines.back().runs.push_back({plainLine(parts[i]), change.format});
+            }
         } else if (skipped < early) {
             ++skipped;
         } else {
-            removeFirstLine();
             cutIntoNewText = true;
+            documentLineCut = documentLineCut || firstIsDocuments;
+            if (lines.size() > 1) {
+                lines.pop_front();
+                firstIsDocuments = false;
+            } else {
+                lines.front().runs.clear();  // no line break left: everything goes
+            }
         }
+    }
+
+    // One edit at the end, so the document is laid out once for the whole batch. Whatever was selected in
+    // text that went is gone.
+    const QTextCursor owner = textCursor();
+    const int anchor = owner.anchor();
+    const int position = owner.position();
+    QTextCursor cursor(document());
+    // Inside the edit block the cursor's moves skip laying out the text to find their column.
+    cursor.beginEditBlock();
+    if (documentLineCut) {
+        cursor.select(QTextCursor::Document);
+        cursor.removeSelectedText();
+        if (!firstIsDocuments) cursor.setBlockCharFormat(lines.front().blockFormat);
+    } else {
+        cursor.movePosition(QTextCursor::End);
+    }
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) cursor.insertBlock(QTextBlockFormat(), lines[i].blockFormat);
+        for (const Run& run : lines[i].runs) cursor.insertText(run.text, run.format);
     }
     cursor.endEditBlock();
     if (owner.hasSelection() && !cutIntoNewText) keepSelection(anchor, position);
     if (follow) scrollToBottom();
-}
-
-void ChatView::appendNow(QTextCursor& cursor, const Pending& change) {
-    const QStringList lines = change.text.split(QStringLiteral("\r\n"));
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (i > 0) cursor.insertBlock(QTextBlockFormat(), change.format);
-        if (!lines[i].isEmpty()) cursor.insertText(plainLine(lines[i]), change.format);
-    }
 }
 
 void ChatView::deleteFirstLines(int count, bool follow) {
@@ -148,6 +178,7 @@ void ChatView::removeFirstLine() {
 
 void ChatView::clear() {
     pending_.clear();
+    frame_.stop();
     QTextEdit::clear();
 }
 
@@ -164,17 +195,11 @@ void ChatView::setFontSize(int points) {
     cursor.mergeCharFormat(format);
 }
 
-void ChatView::beginUpdate() {
-    if (updateDepth_++ == 0) setUpdatesEnabled(false);
-}
+// Changes wait for the frame anyway; suspending updates here would repaint the whole view at the end of
+// every console line.
+void ChatView::beginUpdate() {}
 
-void ChatView::endUpdate() {
-    if (updateDepth_ == 0) return;
-    if (--updateDepth_ == 0) {
-        setUpdatesEnabled(true);
-        viewport()->update();
-    }
-}
+void ChatView::endUpdate() {}
 
 bool ChatView::atBottom() const {
     const QScrollBar* bar = verticalScrollBar();

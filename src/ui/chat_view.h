@@ -1,10 +1,11 @@
 // The chat console of the main window: coloured plain-text runs on black, fed by the core's console.
-// Changes are collected and applied together once per event-loop turn: a busy channel sends many lines
-// per arrival, and each edit of the document would otherwise lay it out again.
+// Changes are collected and applied together at most once a frame: a busy channel sends many lines per
+// arrival, and each edit of the document would otherwise lay it out and paint it again.
 #pragma once
 
 #include <QTextCharFormat>
 #include <QTextEdit>
+#include <QTimer>
 #include <vector>
 
 #include "core/ports/console_sink.h"
@@ -26,8 +27,10 @@ class ChatView : public QTextEdit, public ConsoleSink {
     void beginUpdate() override;
     void endUpdate() override;
 
-    // Applies the changes still pending now; the event loop does it at the end of the turn.
+    // Applies the changes still pending now; the frame timer does it at most kFrameMs after the first.
     void flush();
+
+    static constexpr int kFrameMs = 20;
 
   private:
     // An append, or (without text) the removal of the first line, in the order the console made them.
@@ -37,7 +40,6 @@ class ChatView : public QTextEdit, public ConsoleSink {
         QTextCharFormat format;
     };
     void schedule(Pending change);
-    void appendNow(QTextCursor& cursor, const Pending& change);
     // Removes `count` lines from the top in one edit; when the view does not follow the end, the lines
     // read stay where they are.
     void deleteFirstLines(int count, bool follow);
@@ -49,9 +51,8 @@ class ChatView : public QTextEdit, public ConsoleSink {
     void scrollToBottom();
     void keepSelection(int anchor, int position);
 
-    int updateDepth_ = 0;
     std::vector<Pending> pending_;
-    bool flushQueued_ = false;
+    QTimer frame_;
 };
 
 // 0x00BBGGRR as used by the core.

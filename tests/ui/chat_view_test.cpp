@@ -187,21 +187,20 @@ class ChatViewTest : public QObject {
         QCOMPARE(view.toPlainText(), QString("after"));
     }
 
-    void changesWaitForTheEndOfTheTurn() {
+    void changesWaitForTheFrame() {
         ChatView view;
         view.append("one", colors::White, 9);
         view.append("\r\ntwo", colors::Green, 9);
         QCOMPARE(view.toPlainText(), QString());
-        QCoreApplication::processEvents();
-        QCOMPARE(view.toPlainText(), QString("one\ntwo"));
+        QTRY_COMPARE(view.toPlainText(), QString("one\ntwo"));
         view.deleteFirstLine();
         view.clear();  // drops what is still pending too
-        QCoreApplication::processEvents();
-        QCOMPARE(view.toPlainText(), QString());
+        view.append("after", colors::White, 9);
+        QTRY_COMPARE(view.toPlainText(), QString("after"));
     }
 
-    // Appends and removals of one turn, applied together, leave what applying each at once leaves; a
-    // removal may reach into text appended earlier in the same turn. "-" removes the first line.
+    // Appends and removals of one frame, applied together, leave what applying each at once leaves; a
+    // removal may reach into text appended earlier in the same frame. "-" removes the first line.
     void aTurnsChangesEqualTheirOneByOneResult_data() {
         QTest::addColumn<QStringList>("before");
         QTest::addColumn<QStringList>("changes");
@@ -211,6 +210,9 @@ class ChatViewTest : public QObject {
             << QStringList{"a"} << QStringList{"\r\nb", "-", "\r\nc", "-", " d"};
         QTest::newRow("more removals than shown lines")
             << QStringList{"a", "\r\nb"} << QStringList{"\r\nc", "-", "-", "\r\nd", "-", "-", "e"};
+        QTest::newRow("most of the new lines go again")
+            << QStringList{"a", "\r\nb"}
+            << QStringList{"\r\nc", "\r\nd", " d2", "\r\ne", "-", "-", "-", "\r\nf", "-", "\r\ng"};
         QTest::newRow("empty view") << QStringList{} << QStringList{"-", "x\r\ny", "-", "\r\nz"};
     }
     void aTurnsChangesEqualTheirOneByOneResult() {
@@ -307,7 +309,7 @@ class ChatViewTest : public QObject {
         // The oldest lines leave above: the line read stays on screen.
         for (int i = 0; i < 20; ++i) addLine(view, "appended");
         QCOMPARE(topLine(view), top);
-        // A whole turn's lines come in together: the same.
+        // A whole frame's lines come in together: the same.
         for (int i = 0; i < 20; ++i) {
             view.append("\r\nbatched", colors::White, 9);
             view.deleteFirstLine();
@@ -348,18 +350,19 @@ class ChatViewTest : public QObject {
         QCOMPARE(view.textCursor().positionInBlock(), 2);
     }
 
-    void updatesSuspendedUntilTheOutermostEnd() {
+    // The console brackets each line; nothing shows before the frame, and an unmatched end is harmless.
+    void updateBracketsWaitForTheFrame() {
         ChatView view;
         view.show();
         view.beginUpdate();
         view.beginUpdate();
         view.append("x", colors::White, 9);
         view.endUpdate();
-        QVERIFY(!view.updatesEnabled());
+        view.endUpdate();
         view.endUpdate();
         QVERIFY(view.updatesEnabled());
-        view.endUpdate();  // unmatched: ignored
-        QVERIFY(view.updatesEnabled());
+        QCOMPARE(view.toPlainText(), QString());
+        QTRY_COMPARE(view.toPlainText(), QString("x"));
     }
 };
 
