@@ -347,6 +347,7 @@ void BM_ReplayChatViewOn(benchmark::State& state, const Replay& replay) {
         [&] {
             // The last frame's changes would wait for the frame timer.
             chat->flush();
+            users->flush();
             paints.turn();
         });
     state.counters["paints/turn"] =

@@ -62,6 +62,10 @@ UserList::UserList(QWidget* parent) : QWidget(parent), pictures_(kRosterIconCoun
     layout->addWidget(list_, 1);
 
     setFixedWidth(kWidth);
+
+    frame_.setSingleShot(true);
+    frame_.setInterval(kFrameMs);
+    connect(&frame_, &QTimer::timeout, this, &UserList::flush);
 }
 
 QIcon UserList::picture(int index) {
@@ -76,23 +80,51 @@ QIcon UserList::picture(int index) {
 }
 
 void UserList::insert(size_t row, std::string_view text, int icon, std::string_view toolTip) {
-    const int at = static_cast<int>(std::min<size_t>(row, static_cast<size_t>(list_->count())));
-    auto* item = new QListWidgetItem(picture(icon), fromBytes(text));
-    const QString tip = fromBytes(toolTip);
-    item->setToolTip(plainToolTip(tip));
-    item->setData(PlainToolTipRole, tip);
-    item->setData(IconIndexRole, icon);
-    list_->insertItem(at, item);
+    pending_.push_back({false, row, fromBytes(text), icon, fromBytes(toolTip)});
+    schedule();
 }
 
 void UserList::remove(size_t row) {
-    if (row >= static_cast<size_t>(list_->count())) return;
-    delete list_->takeItem(static_cast<int>(row));
+    pending_.push_back({true, row, {}, 0, {}});
+    schedule();
 }
 
-void UserList::clear() { list_->clear(); }
+void UserList::clear() {
+    pending_.clear();
+    list_->clear();
+}
 
-void UserList::setHeading(std::string_view text) { heading_->setText(fromBytes(text)); }
+void UserList::setHeading(std::string_view text) {
+    pendingHeading_ = fromBytes(text);
+    schedule();
+}
+
+void UserList::schedule() {
+    if (!frame_.isActive()) frame_.start();
+}
+
+void UserList::flush() {
+    frame_.stop();
+    const std::vector<Pending> changes = std::move(pending_);
+    pending_.clear();
+    // Rows are those of the list as each change was made, so the changes go in order.
+    for (const Pending& change : changes) apply(change);
+    if (pendingHeading_) heading_->setText(*pendingHeading_);
+    pendingHeading_.reset();
+}
+
+void UserList::apply(const Pending& change) {
+    const auto count = static_cast<size_t>(list_->count());
+    if (change.remove) {
+        if (change.row < count) delete list_->takeItem(static_cast<int>(change.row));
+        return;
+    }
+    auto* item = new QListWidgetItem(picture(change.icon), change.text);
+    item->setToolTip(plainToolTip(change.toolTip));
+    item->setData(PlainToolTipRole, change.toolTip);
+    item->setData(IconIndexRole, change.icon);
+    list_->insertItem(static_cast<int>(std::min(change.row, count)), item);
+}
 
 bool UserList::listShown() const { return list_->isVisibleTo(window()); }
 

@@ -120,6 +120,7 @@ class UserListTest : public QObject {
         for (const Joiner& j : kChannel)
             view.ChannelAdd(j.name, j.flags, j.product, j.message, j.ping, j.tier, j.race, j.clan);
         view.ChannelAdd("ALICE", quarvel::kFlagOperator, "STAR", "", 0, "", "", "");  // already listed
+        window.userList().flush();
 
         QListWidget& list = window.userList().list();
         QCOMPARE(list.count(), kExpected.size());
@@ -142,7 +143,7 @@ class UserListTest : public QObject {
         QVERIFY(window.grab().save(outputDir() + "/user_list.png"));
 
         view.ChannelDel("grunt");
-        QCOMPARE(list.count(), kExpected.size() - 1);
+        QTRY_COMPARE(list.count(), kExpected.size() - 1);
         QCOMPARE(list.item(5)->text(), QStringLiteral("UndeadKing"));
         QCOMPARE(window.userList().heading().text(), QStringLiteral("Op Quarvel  [16]"));
     }
@@ -154,13 +155,16 @@ class UserListTest : public QObject {
         RosterView view(chat, window.userList());
         window.show();
         view.setHeading("Clan TAB");
+        window.userList().flush();
         window.applyChatWindowMode(false);
         QVERIFY(!window.userList().listShown());
         view.ChannelAdd("bob", 0, "STAR", "", 0, "", "", "");
+        window.userList().flush();
         QCOMPARE(window.userList().heading().text(), QStringLiteral("Clan TAB"));
         window.applyChatWindowMode(true);
         QVERIFY(window.userList().listShown());
         view.ChannelAdd("eve", 0, "STAR", "", 0, "", "", "");
+        window.userList().flush();
         QCOMPARE(window.userList().heading().text(), QStringLiteral("Clan TAB  [2]"));
     }
 
