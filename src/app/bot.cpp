@@ -28,7 +28,6 @@ Bot::Bot(const BotPorts& ports, std::filesystem::path folder, BotOptions options
       settingsFile_(settings_, folder_, ini_, console_, ports.desktop),
       profiles_(config_, settings_, folder_, ini_, console_, settingsFile_),
       news_(ports.http, console_, settings_),
-      packets_(ports.bnet, ports.bnls),
       random_(std::random_device{}()),
       modules_(console_),
       connection_({ports.bnet, ports.bnls, ports.timers, ports.clock, console_, ports.desktop, settings_,
@@ -92,7 +91,7 @@ void Bot::Load() {
         console_.AddChat(notice, colors::Orange);
         ports_.errors << "quarvel: " << notice << std::endl;  // the log cannot hold it
     }
-    settingsFile_.LoadSettings(afterSettingsRead_);
+    settingsFile_.LoadSettings();
     writeLogHeader("Quarvel Started");
     console_.AddChat(
         {{"To hide the bot, or to show it again press ", colors::Green},
@@ -143,7 +142,7 @@ void Bot::writeLogHeader(std::string_view what) {
 }
 
 void Bot::mnuReloadAll() {
-    settingsFile_.LoadSettings(afterSettingsRead_);
+    settingsFile_.LoadSettings();
     profiles_.reloadConfig();
     modules_.load();
 }

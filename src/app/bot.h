@@ -148,7 +148,6 @@ class Bot : private SessionEvents, private ChatEventHandler {
     Settings settingsFile_;
     Profiles profiles_;
     News news_;
-    PacketBuffer packets_;
     keyhash::KeyHashLibrary keyHash_;
     ChatState chat_;
     std::mt19937 random_;  // the queue's random load-mode delay
@@ -171,7 +170,6 @@ class Bot : private SessionEvents, private ChatEventHandler {
     UsersModule users_;
     ChannelModule channel_;
     std::function<bool(uint8_t)> hotKeyDown_;
-    std::function<void()> afterSettingsRead_;  // ranks and last-seen follow the settings
 
     bool StartupDone_ = false;
     bool tailPending_ = false;

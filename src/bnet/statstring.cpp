@@ -120,8 +120,7 @@ Fields splitFields(std::string_view text) {
 }
 
 const Product* findProduct(std::string_view statstring) {
-    std::string code(statstring.substr(0, 4));
-    std::reverse(code.begin(), code.end());
+    const std::string code = productOfStatstring(statstring);
     auto it = std::find_if(std::begin(kProducts), std::end(kProducts),
                            [&](const Product& p) { return p.code == code; });
     return it != std::end(kProducts) ? &*it : nullptr;
@@ -215,6 +214,11 @@ void appendIcon(std::string& description, StatstringInfo& info, std::string_view
 }
 
 }  // namespace
+
+std::string productOfStatstring(std::string_view statstring) {
+    const std::string_view code = statstring.substr(0, 4);
+    return std::string(code.rbegin(), code.rend());
+}
 
 StatstringInfo ParseStatstring(std::string_view statstring, StatstringValues values) {
     StatstringInfo info;

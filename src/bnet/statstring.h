@@ -25,6 +25,9 @@ struct StatstringInfo {
     std::string notice;  // an unknown product or icon, to be written in white (#FFFFFF); empty when none
 };
 
+// The readable product code: the first four characters of the statstring, reversed ("RATS" gives "STAR").
+[[nodiscard]] std::string productOfStatstring(std::string_view statstring);
+
 // Never fails: a short, empty or malformed statstring gives a description from what is there.
 [[nodiscard]] StatstringInfo ParseStatstring(std::string_view statstring, StatstringValues values = {});
 

@@ -25,6 +25,13 @@ constexpr uint8_t kLoadLowerMinimum = 3;
 constexpr uint8_t kLoadLowerFallback = 18;
 constexpr uint8_t kLoadBoundMinimum = 4;
 
+// The first entry of that name, ignoring case; for the roster and its const view alike.
+template <typename Users>
+auto findUser(Users& users, std::string_view name) {
+    return std::find_if(users.begin(), users.end(),
+                        [&](const ChannelUser& u) { return equalsNoCase(u.Username, name); });
+}
+
 // The account without its realm: "bob@azeroth" gives "bob".
 std::string_view withoutRealm(std::string_view name) { return name.substr(0, name.find('@')); }
 
@@ -43,13 +50,11 @@ std::optional<int64_t> position(std::string_view text) {
 }  // namespace
 
 std::vector<ChannelUser>::iterator ChannelList::findEntry(std::string_view name) {
-    return std::find_if(users_.begin(), users_.end(),
-                        [&](const ChannelUser& u) { return equalsNoCase(u.Username, name); });
+    return findUser(users_, name);
 }
 
 const ChannelUser* ChannelList::find(std::string_view name) const {
-    const auto it = std::find_if(users_.begin(), users_.end(),
-                                 [&](const ChannelUser& u) { return equalsNoCase(u.Username, name); });
+    const auto it = findUser(users_, name);
     return it == users_.end() ? nullptr : &*it;
 }
 

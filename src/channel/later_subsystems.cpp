@@ -12,11 +12,6 @@ std::string withFlagTags(std::string display, uint32_t flags) {
     return display;
 }
 
-std::string productOfStatstring(std::string_view statstring) {
-    std::string code(statstring.substr(0, 4));
-    return std::string(code.rbegin(), code.rend());
-}
-
 ScreenedJoin NoModerationYet::ScreenJoin(const std::string&, uint32_t flags, int32_t,
                                          const std::string& statstring) {
     const StatstringInfo info = ParseStatstring(statstring);

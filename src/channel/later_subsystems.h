@@ -185,7 +185,5 @@ class NoRanksYet : public RankGreetings {
 // The display text of a joining user: the statstring's text followed by "[Squelched]", "[Ops]",
 // "[UDP Plug]" and "[Blizz Rep]" for flags 0x20, 0x02, 0x10 and 0x01, in that order, without separators.
 [[nodiscard]] std::string withFlagTags(std::string display, uint32_t flags);
-// The readable product code: the first four characters of the statstring, reversed.
-[[nodiscard]] std::string productOfStatstring(std::string_view statstring);
 
 }  // namespace quarvel

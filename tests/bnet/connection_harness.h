@@ -77,6 +77,21 @@ inline std::string dword(uint32_t v) {
 
 inline std::string nt(std::string_view s) { return std::string(s) + '\0'; }
 
+// The account the connection tests log on with.
+inline void useTestAccount(BotConfig& config, std::string server, bool usebnls) {
+    config.username = "QuarvelBot";
+    config.password = "secret";
+    config.cdkey = "1234567890123";
+    config.product = "RATS";
+    config.server = std::move(server);
+    config.usebnls = usebnls;
+}
+
+// Stand-ins for the StarCraft game files, enough for the local version check to find them.
+inline void writeStarcraftFiles(const TempFolder& dir) {
+    for (const char* file : {"star/starcraft.exe", "star/storm.dll", "star/battle.snp"}) dir.write(file, "x");
+}
+
 struct ConnectionHarness : ConsoleHarness {
     FakeTransport bnet;
     FakeTransport bnls;
@@ -89,12 +104,7 @@ struct ConnectionHarness : ConsoleHarness {
                                   folder, lookups, events, events}};
 
     ConnectionHarness() {
-        config.username = "QuarvelBot";
-        config.password = "secret";
-        config.cdkey = "1234567890123";
-        config.product = "RATS";
-        config.server = "10.0.0.1";
-        config.usebnls = true;
+        useTestAccount(config, "10.0.0.1", /*usebnls=*/true);
         settings.BNLSServer = "bnls.test";
         lookups.names["realm.example"] = {192, 0, 2, 7};
     }
@@ -117,9 +127,8 @@ struct ConnectionHarness : ConsoleHarness {
     // Local hashing with the game files in place, so Connect goes straight to the chat socket.
     void prepareLocalHashing() {
         config.usebnls = false;
-        for (const char* file : {"star/starcraft.exe", "star/storm.dll", "star/battle.snp", "war3/war3.exe",
-                                 "war3/Storm.dll", "war3/Game.dll"})
-            dir.write(file, "x");
+        writeStarcraftFiles(dir);
+        for (const char* file : {"war3/war3.exe", "war3/Storm.dll", "war3/Game.dll"}) dir.write(file, "x");
     }
     // Connects directly (without BNLS) and takes the chat socket to Connected.
     void connectDirect() {

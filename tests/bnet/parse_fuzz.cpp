@@ -17,8 +17,7 @@ struct FuzzBot {
     static TempFolder& folder() {
         static TempFolder dir;
         static const bool filled = [] {
-            for (const char* file : {"star/starcraft.exe", "star/storm.dll", "star/battle.snp"})
-                dir.write(file, "x");
+            writeStarcraftFiles(dir);
             return true;
         }();
         (void)filled;
@@ -41,12 +40,7 @@ struct FuzzBot {
                                   botFolder, lookups, events, events}};
 
     FuzzBot() {
-        config.username = "QuarvelBot";
-        config.password = "secret";
-        config.cdkey = "1234567890123";
-        config.product = "RATS";
-        config.server = "10.0.0.1";
-        config.usebnls = false;
+        useTestAccount(config, "10.0.0.1", /*usebnls=*/false);
         connection.Connect();
         bnet.injectConnected();
         bnls.injectConnected();

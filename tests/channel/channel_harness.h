@@ -108,14 +108,8 @@ struct ChannelHarness : ConsoleHarness, ChatEventHandler {
 
     // Connected and in chat as "QuarvelBot", in the channel "Op QuarvelBot", the view cleared.
     ChannelHarness() {
-        config.username = "QuarvelBot";
-        config.password = "secret";
-        config.cdkey = "1234567890123";
-        config.product = "RATS";
-        config.server = "useast.example.net";
-        config.usebnls = false;
-        for (const char* file : {"star/starcraft.exe", "star/storm.dll", "star/battle.snp"})
-            dir.write(file, "x");
+        useTestAccount(config, "useast.example.net", /*usebnls=*/false);
+        writeStarcraftFiles(dir);
         connection.Connect();
         bnet.injectConnected();
         bnet.injectData(bncs(0x0A, nt("QuarvelBot") + nt("RATS") + nt("QuarvelBot")));
