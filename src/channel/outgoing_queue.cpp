@@ -501,10 +501,27 @@ void OutgoingQueue::requeueDropped() {
         return;
     }
     // Direct sends are the protection bans; they wait with the queued ones.
+    pushBanFront(lastSent_->text);
+}
+
+void OutgoingQueue::pushBanFront(std::string line) {
     if (!bans_[kBanQueueSize - 1].empty()) (void)insertLine(bans_[kBanQueueSize - 1], 4);
     for (size_t k = kBanQueueSize - 1; k > 0; --k) bans_[k] = std::move(bans_[k - 1]);
-    bans_[0] = lastSent_->text;
+    bans_[0] = std::move(line);
 }
+
+void OutgoingQueue::SendBanNow(std::string_view line) {
+    const std::string_view out = withoutTrailingBlanks(line);
+    if (out.empty()) return;
+    if (quotaWait(out.size()) > 0) {
+        pushBanFront(std::string(out.substr(0, kBanLength)));
+        DrainQueue();  // arms the timer for the quota's wait
+        return;
+    }
+    sendLine(out, false, Origin::Direct, 0);
+}
+
+bool OutgoingQueue::onDiablo() const { return isDiablo(d_.connection.product()); }
 
 void OutgoingQueue::stop() {
     stopped_ = true;

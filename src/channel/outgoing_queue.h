@@ -13,6 +13,7 @@
 
 #include "bnet/chat_connection.h"
 #include "channel/line_queue.h"
+#include "channel/protection_queue.h"
 #include "channel/load_mode.h"
 #include "channel/quota_limiter.h"
 #include "channel/script_switch.h"
@@ -32,7 +33,7 @@ struct QueueSlot {
     bool operator==(const QueueSlot&) const = default;
 };
 
-class OutgoingQueue : public QueueControl, public LoadModeSwitch {
+class OutgoingQueue : public ProtectionQueue, public LoadModeSwitch {
   public:
     static constexpr size_t kSlots = 26;    // slot 25 is never filled
     static constexpr size_t kBanSlots = 6;  // slots 0 to 3 take bans
@@ -62,7 +63,9 @@ class OutgoingQueue : public QueueControl, public LoadModeSwitch {
     void QueueLine(std::string_view text, int16_t priority) override;
     // Sends what the credit allows; TimerQ runs it.
     void DrainQueue();
-    void QueueBan(std::string_view line, bool start);
+    void QueueBan(std::string_view line, bool start) override;
+    void SendBanNow(std::string_view line) override;
+    [[nodiscard]] bool onDiablo() const override;
     void SendNextBan();
     // Removes the queued bans of one user from both queues.
     void SmartBanPurge(std::string_view name) override;
@@ -72,7 +75,7 @@ class OutgoingQueue : public QueueControl, public LoadModeSwitch {
     void ApplyLoadMode(bool on) override;
     [[nodiscard]] bool LoadMode() const override { return loadMode_; }
     // 0: send now, the credit is charged; otherwise the wait in ms and nothing is charged.
-    [[nodiscard]] int32_t RequiredDelay(int32_t length);
+    [[nodiscard]] int32_t RequiredDelay(int32_t length) override;
     // The send itself, also the direct path of the protection bans: no pacing, but the quota counts it.
     void SendLine(std::string_view text, bool echo);
 
@@ -81,10 +84,10 @@ class OutgoingQueue : public QueueControl, public LoadModeSwitch {
     // The credit drains from now on (logon passed, first channel).
     void resetCreditTick() override { creditTick_ = d_.clock.tickCount(); }
     // Step 1 of RequiredDelay at another rate: the flood tick drains at 14 + 6 x FloodMode ms a unit.
-    void drainCredit(int32_t msPerUnit);
+    void drainCredit(int32_t msPerUnit) override;
     // Moves the queue up when its head is free and a line stands behind it.
-    void freeBlankHead();
-    [[nodiscard]] int32_t sendCredit() const { return sendCredit_; }
+    void freeBlankHead() override;
+    [[nodiscard]] int32_t sendCredit() const override { return sendCredit_; }
 
     // Every error event (id 19) of the server: its quota texts switch the limiter on and requeue the line
     // that was dropped.
@@ -126,6 +129,8 @@ class OutgoingQueue : public QueueControl, public LoadModeSwitch {
     // The quota's wait for a line, or 0; a line that alone reaches the limit is not held.
     [[nodiscard]] int32_t quotaWait(size_t length) const;
     void requeueDropped();
+    // Puts a ban before every queued one; the last of a full ban queue moves to the line queue.
+    void pushBanFront(std::string line);
     void addCredit(int64_t units);
 
     Deps d_;

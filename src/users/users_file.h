@@ -8,24 +8,13 @@
 #include <string_view>
 #include <vector>
 
+#include "core/file_error.h"
 #include "users/user_table.h"
 
 namespace quarvel {
 
 inline constexpr std::string_view kUsersFile = "users.txt";
 inline constexpr std::string_view kUsersBackupFile = "users.txt.bak";
-
-// A failure as the console names it: classic number and description.
-struct FileError {
-    int number;
-    std::string_view description;
-    bool operator==(const FileError&) const = default;
-};
-inline constexpr FileError kOverflow{6, "Overflow"};
-inline constexpr FileError kTypeMismatch{13, "Type mismatch"};
-inline constexpr FileError kFileNotFound{53, "File not found"};
-inline constexpr FileError kInputPastEnd{62, "Input past end of file"};
-inline constexpr FileError kPathFileAccess{75, "Path/File access error"};
 
 struct UsersFileContents {
     // Every record read before the end or the failure, blank names included.
