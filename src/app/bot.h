@@ -13,6 +13,7 @@
 #include "bnet/connection_manager.h"
 #include "bnet/packet_buffer.h"
 #include "channel/channel_module.h"
+#include "channel/chat_dispatch.h"
 #include "core/bot_config.h"
 #include "core/bot_folder.h"
 #include "core/bot_settings.h"
@@ -132,10 +133,10 @@ class Bot : private SessionEvents, private ChatEventHandler {
     bool otherPacket(uint8_t id, Packet& body) override;
 
     // ChatEventHandler
-    void onChatEvent(const ChatEvent& event) override { channel_.events().onChatEvent(event); }
+    void onChatEvent(const ChatEvent& event) override { dispatcher_.onChatEvent(event); }
     void OnEnterChat(uint32_t session, const std::string& uniqueName, const std::string& statstring,
                      const std::string& account) override {
-        channel_.events().OnEnterChat(session, uniqueName, statstring, account);
+        dispatcher_.OnEnterChat(session, uniqueName, statstring, account);
     }
 
     BotPorts ports_;
@@ -154,7 +155,6 @@ class Bot : private SessionEvents, private ChatEventHandler {
     // Stand-ins for the subsystems that are not built yet; each is replaced when its subsystem lands.
     NoSafelistYet noSafelist_;
     NoModerationYet noModeration_;
-    NoRosterChecksYet noRosterChecks_;
     NoChannelPasswordYet noChannelPassword_;
     NoCommandsYet noCommands_;
     NoLastSeenYet noLastSeen_;
@@ -169,6 +169,8 @@ class Bot : private SessionEvents, private ChatEventHandler {
     ConnectionManager connection_;
     UsersModule users_;
     ChannelModule channel_;
+    // The chat event handlers, built last: they call every subsystem.
+    ChatDispatcher dispatcher_;
     std::function<bool(uint8_t)> hotKeyDown_;
 
     bool StartupDone_ = false;

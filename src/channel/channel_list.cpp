@@ -222,16 +222,16 @@ std::string ChannelList::GetBannedList() const {
     return text;
 }
 
-void ChannelList::runBanCheck(uint8_t Mode) {
+void ChannelList::runBanCheck(uint8_t Mode, RosterChecks& checks) {
     // A check may ban or squelch, and a later event may change the roster; walk a copy.
     const std::vector<ChannelUser> present = users_;
     for (const ChannelUser& u : present) {
         if (Mode == 0) {
-            checks_.BotCheck(u.Username, u.Ping, u.Flags);
+            checks.BotCheck(u.Username, u.Ping, u.Flags);
         } else if (Mode == 1) {
-            checks_.CheckShitlist(u.Username);
+            checks.CheckShitlist(u.Username);
         } else if (Mode == 2) {
-            checks_.LockdownCheck(u.Username);
+            checks.LockdownCheck(u.Username);
         }
     }
 }

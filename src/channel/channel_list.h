@@ -33,13 +33,8 @@ class ChannelList {
     enum class AddKind { Presence, FlagsUpdate };
 
     ChannelList(BotSettings& settings, const ChatState& chat, Console& console, LoadModeSwitch& loadMode,
-                RosterChecks& checks, RosterView& view)
-        : settings_(settings),
-          chat_(chat),
-          console_(console),
-          loadMode_(loadMode),
-          checks_(checks),
-          view_(view) {}
+                RosterView& view)
+        : settings_(settings), chat_(chat), console_(console), loadMode_(loadMode), view_(view) {}
 
     // Adds the user or updates the stored entry; answers the stored display text.
     std::string add(std::string_view name, int32_t ping, std::string_view clan, std::string_view product,
@@ -67,7 +62,7 @@ class ChannelList {
     void ClearBanList() { banned_.clear(); }
 
     // Mode 0 the bot check, 1 the shitlist, 2 the lockdown, for every user present; other modes do nothing.
-    void runBanCheck(uint8_t Mode);
+    void runBanCheck(uint8_t Mode, RosterChecks& checks);
     // Rebuilds the view from the roster (Warcraft III users get the plain icon: tiers are not kept).
     void GUIUpdate();
 
@@ -84,7 +79,6 @@ class ChannelList {
     const ChatState& chat_;
     Console& console_;
     LoadModeSwitch& loadMode_;
-    RosterChecks& checks_;
     RosterView& view_;
 
     std::vector<ChannelUser> users_;

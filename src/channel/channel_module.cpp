@@ -6,11 +6,8 @@ ChannelModule::ChannelModule(const Deps& d)
     : queue_({d.chatConnection, d.chat, d.console, d.clock, d.timers, d.settings, d.config, d.ini,
               d.scriptSwitch, d.random}),
       view_(d.chat, d.rosterSink),
-      roster_(d.settings, d.chat, d.console, queue_, d.rosterChecks, view_),
-      greeter_(d.settings, d.settingsFile, d.chat, state_, d.clock, queue_, d.ranks, d.versionText),
-      dispatcher_({d.console,  d.clock,    d.desktop, d.settings, d.chat,  state_,       d.connection,
-                   roster_,    view_,      queue_,    greeter_,   d.users, d.moderation, d.password,
-                   d.commands, d.lastSeen, d.mail,    d.scripts,  d.game,  d.clan,       d.versionText}) {
+      roster_(d.settings, d.chat, d.console, queue_, view_),
+      greeter_(d.settings, d.settingsFile, d.chat, state_, d.clock, queue_, d.ranks, d.versionText) {
     IdleTimer_ = d.timers.createTimer("IdleTimer", [this] { greeter_.IdleTick(); });
     IdleTimer_->setInterval(30000);
     IdleTimer_->setEnabled(true);

@@ -1,5 +1,6 @@
-// The channel subsystem facing the rest of the bot: the chat event handlers, the roster and its view, the
-// outgoing queue, greet and idle.
+// The channel subsystem facing the rest of the bot: the roster and its view, the outgoing queue, greet and
+// idle. The chat event handlers work on these parts; the Bot builds them once every subsystem they call
+// exists.
 #pragma once
 
 #include <memory>
@@ -9,11 +10,9 @@
 #include "bnet/connection_facts.h"
 #include "channel/channel_list.h"
 #include "channel/channel_state.h"
-#include "channel/chat_dispatch.h"
 #include "channel/greeter.h"
 #include "channel/later_subsystems.h"
 #include "channel/outgoing_queue.h"
-#include "channel/roster_checks.h"
 #include "channel/roster_view.h"
 #include "channel/script_switch.h"
 #include "core/module.h"
@@ -29,27 +28,14 @@ class ChannelModule : public Module {
         Timers& timers;
         const Clock& clock;
         Console& console;
-        Desktop& desktop;
         BotSettings& settings;
         Settings& settingsFile;
         const IniFiles& ini;
         const BotConfig& config;
         ChatState& chat;
-        const ConnectionFacts& connection;
         ChatConnection& chatConnection;
-        const UserAccess& users;
         RosterViewSink& rosterSink;
-        // The subsystems that come later, or their stand-ins.
-        Moderation& moderation;
-        RosterChecks& rosterChecks;
-        ChannelPassword& password;
-        CommandParser& commands;
-        LastSeen& lastSeen;
-        Mail& mail;
-        ScriptEvents& scripts;
         ScriptSwitch& scriptSwitch;
-        GameWhispers& game;
-        const ClanView& clan;
         const RankGreetings& ranks;
         std::string versionText;  // "v1.9.0"
         OutgoingQueue::RandomSource random;
@@ -57,8 +43,12 @@ class ChannelModule : public Module {
     explicit ChannelModule(const Deps& deps);
     ~ChannelModule() override;
 
-    [[nodiscard]] ChatEventHandler& events() { return dispatcher_; }
-    [[nodiscard]] LineQueue& queue() { return queue_; }
+    // The parts the chat event handlers, the protection features and the commands work on.
+    [[nodiscard]] OutgoingQueue& queue() { return queue_; }
+    [[nodiscard]] ChannelList& roster() { return roster_; }
+    [[nodiscard]] RosterView& view() { return view_; }
+    [[nodiscard]] Greeter& greeter() { return greeter_; }
+    [[nodiscard]] ChannelState& state() { return state_; }
     [[nodiscard]] const ChannelList& roster() const { return roster_; }
     [[nodiscard]] const ChannelState& state() const { return state_; }
 
@@ -72,7 +62,6 @@ class ChannelModule : public Module {
     RosterView view_;
     ChannelList roster_;
     Greeter greeter_;
-    ChatDispatcher dispatcher_;
     std::unique_ptr<Timer> IdleTimer_;
 };
 

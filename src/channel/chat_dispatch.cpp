@@ -215,6 +215,11 @@ void ChatDispatcher::userJoins(const ChatEvent& e) {
     const int32_t ping = static_cast<int32_t>(e.ping);
     Moderation& m = d_.moderation;
     m.PreScreenJoin(e.fullName, name);
+    m.ScreenBots(name, ping, e.flags);
+    // A user the database marks for the heir is designated as he comes in.
+    if (d_.users.GetAccess(name) > 0 && d_.users.GetUserFlags(name).find('D') != std::string::npos &&
+        DesignateHeir(name))
+        rejoinIfSoleOp();
     const ScreenedJoin join = m.ScreenJoin(name, e.flags, ping, e.text);
     if (join.dropped) {
         (void)d_.roster.add(name, ping, "", join.product, e.flags, e.text);

@@ -27,6 +27,9 @@ class Moderation {
     virtual ~Moderation() = default;
     // Packet path, before the join handler: may ban at once, opens or closes the join.
     virtual void PreScreenJoin(const std::string& rawName, const std::string& name) = 0;
+    // The join handler's first step, the bot check; the heir designation follows it, then the rest of the
+    // screening.
+    virtual void ScreenBots(const std::string& name, int32_t ping, uint32_t flags) = 0;
     virtual ScreenedJoin ScreenJoin(const std::string& name, uint32_t flags, int32_t ping,
                                     const std::string& statstring) = 0;
     [[nodiscard]] virtual bool JoinOpen() const = 0;
@@ -114,6 +117,7 @@ class RankGreetings {
 class NoModerationYet : public Moderation {
   public:
     void PreScreenJoin(const std::string&, const std::string&) override { joinOpen_ = true; }
+    void ScreenBots(const std::string&, int32_t, uint32_t) override {}
     ScreenedJoin ScreenJoin(const std::string& name, uint32_t flags, int32_t ping,
                             const std::string& statstring) override;
     [[nodiscard]] bool JoinOpen() const override { return joinOpen_; }

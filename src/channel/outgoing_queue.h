@@ -13,8 +13,8 @@
 
 #include "bnet/chat_connection.h"
 #include "channel/line_queue.h"
-#include "channel/protection_queue.h"
 #include "channel/load_mode.h"
+#include "channel/protection_queue.h"
 #include "channel/quota_limiter.h"
 #include "channel/script_switch.h"
 #include "core/bot_config.h"

@@ -81,10 +81,9 @@ struct ChannelHarness : ConsoleHarness, ChatEventHandler {
     ChannelState state;
     RecordingQueue queue;
     FakeLoadMode loadMode;
-    NoRosterChecksYet checks;
     RecordingSink sink;
     RosterView rosterView{chat, sink};
-    ChannelList roster{settings, chat, console, loadMode, checks, rosterView};
+    ChannelList roster{settings, chat, console, loadMode, rosterView};
     NoSafelistYet safe;
     UserDatabase users{chat, console, folder, safe};
     NoModerationYet moderation;

@@ -145,8 +145,8 @@ TEST(ChannelListWildcard, SelectsNamesOrPositions) {
         {"%4", false, {"Bobby", "Carol", "dave"}},
         {"%%2-%3", true, {"Abby", "bob"}},
         {"%2-99", false, {"bob", "Bobby", "Carol", "dave"}},  // the end is cut to the roster
-        {"%0-2", true, {"[ab]x", "Abby"}},           // the start is at least 1
-        {"%-5", true, {}},                           // no start
+        {"%0-2", true, {"[ab]x", "Abby"}},                    // the start is at least 1
+        {"%-5", true, {}},                                    // no start
         {"%abc", true, {}},
         {"%3-x", true, {}},
         {"%5-3", true, {}},
@@ -272,7 +272,7 @@ TEST(ChannelListChecks, RunsTheModesCheckOnEveryonePresent) {
         h.join("carol");
         // A check that makes users leave must not disturb the walk.
         h.checks.onCheck = [&](const std::string&) { h.roster.ClearArray(); };
-        h.roster.runBanCheck(c.mode);
+        h.roster.runBanCheck(c.mode, h.checks);
         EXPECT_EQ(h.checks.calls, c.calls);
     }
 }

@@ -79,7 +79,7 @@ struct RosterHarness {
     RecordingChecks checks;
     RecordingSink sink;
     RosterView view{chat, sink};
-    ChannelList roster{out.settings, chat, out.console, loadMode, checks, view};
+    ChannelList roster{out.settings, chat, out.console, loadMode, view};
 
     RosterHarness() { chat.CurrentChannel = "Op Quarvel"; }
 
