@@ -30,12 +30,15 @@ Bot::Bot(const BotPorts& ports, std::filesystem::path folder, BotOptions options
       news_(ports.http, console_, settings_),
       random_(std::random_device{}()),
       modules_(console_),
+      lists_(console_, folder_),
       connection_({ports.bnet, ports.bnls, ports.timers, ports.clock, console_, ports.desktop, settings_,
                    config_, chat_, keyHash_, folder_, ports.hostLookup, *this, *this}),
-      users_(chat_, console_, folder_, noSafelist_),
+      users_(chat_, console_, folder_, lists_),
       channel_({ports.timers, ports.clock, console_, settings_, settingsFile_, ini_, config_, chat_,
                 connection_, ports.roster, noScriptSwitch_, noRanks_, versionText(),
                 [this](uint32_t max) { return std::uniform_int_distribution<uint32_t>(0, max)(random_); }}),
+      moderation_({ports.timers, ports.clock, console_, settings_, config_, chat_, channel_.state(),
+                   channel_.queue(), channel_.roster(), lists_, users_.access()}),
       dispatcher_({console_,
                    ports.clock,
                    ports.desktop,
@@ -48,8 +51,8 @@ Bot::Bot(const BotPorts& ports, std::filesystem::path folder, BotOptions options
                    channel_.queue(),
                    channel_.greeter(),
                    users_.access(),
-                   noModeration_,
-                   noChannelPassword_,
+                   moderation_,
+                   moderation_.password(),
                    noCommands_,
                    noLastSeen_,
                    noMail_,
@@ -61,6 +64,7 @@ Bot::Bot(const BotPorts& ports, std::filesystem::path folder, BotOptions options
     modules_.add(connection_);
     modules_.add(users_);
     modules_.add(channel_);
+    modules_.add(moderation_);
     for (Module* m : options.extraModules) modules_.add(*m);
     InitDefaults(settings_);
     config_ = BotConfig{};

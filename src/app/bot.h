@@ -34,6 +34,8 @@
 #include "core/profiles.h"
 #include "core/settings.h"
 #include "keyhash/keyhash_library.h"
+#include "moderation/moderation_module.h"
+#include "moderation/stored_lists.h"
 #include "users/users_module.h"
 
 namespace quarvel {
@@ -84,6 +86,8 @@ class Bot : private SessionEvents, private ChatEventHandler {
 
     void mnuReloadAll();  // "&Reload"
     void mnuSaveAll();    // "&Save"
+    void mnuReloadSafelist() { lists_.LoadSafelist(); }
+    void mnuReloadShitlist() { lists_.LoadShitlist(); }  // the tagbans come with it
     void getNewsFromInet();
     // Writes the log footer and saves every file, once; the window then closes and the program ends.
     void shutdown();
@@ -153,9 +157,6 @@ class Bot : private SessionEvents, private ChatEventHandler {
     ChatState chat_;
     std::mt19937 random_;  // the queue's random load-mode delay
     // Stand-ins for the subsystems that are not built yet; each is replaced when its subsystem lands.
-    NoSafelistYet noSafelist_;
-    NoModerationYet noModeration_;
-    NoChannelPasswordYet noChannelPassword_;
     NoCommandsYet noCommands_;
     NoLastSeenYet noLastSeen_;
     NoMailYet noMail_;
@@ -166,9 +167,12 @@ class Bot : private SessionEvents, private ChatEventHandler {
     NoRanksYet noRanks_;
     // Every subsystem, in dependency order; the lifecycle runs over them in this order.
     ModuleList modules_;
+    // The stored lists come before the users, whose access rules ask the safelist.
+    StoredLists lists_;
     ConnectionManager connection_;
     UsersModule users_;
     ChannelModule channel_;
+    ModerationModule moderation_;
     // The chat event handlers, built last: they call every subsystem.
     ChatDispatcher dispatcher_;
     std::function<bool(uint8_t)> hotKeyDown_;

@@ -73,6 +73,8 @@ int main(int argc, char** argv) {
     quarvel::ui::MainWindowActions actions;
     actions.reload = [&] { bot.mnuReloadAll(); };
     actions.save = [&] { bot.mnuSaveAll(); };
+    actions.reloadSafelist = [&] { bot.mnuReloadSafelist(); };
+    actions.reloadShitlist = [&] { bot.mnuReloadShitlist(); };
     actions.news = [&] { bot.getNewsFromInet(); };
     actions.toggleChatWindow = [&] { bot.toggleChatWindow(); };
     actions.quit = [&] { bot.mnuQuit(); };

@@ -99,6 +99,9 @@ MainWindow::MainWindow(AppVersion version, QWidget* parent) : QMainWindow(parent
     addMenuAction(bar, QStringLiteral("&Reload"), &MainWindowActions::reload);
     chatWindowAction_ =
         addMenuAction(bar, QStringLiteral("Disable Chat &GUI"), &MainWindowActions::toggleChatWindow);
+    QMenu* files = bar->addMenu(QStringLiteral("&Edit Files"));
+    addMenuAction(files, QStringLiteral("Reload SafeList"), &MainWindowActions::reloadSafelist);
+    addMenuAction(files, QStringLiteral("Reload ShitList/Tags"), &MainWindowActions::reloadShitlist);
     QMenu* about = bar->addMenu(QStringLiteral("&About"));
     addMenuAction(about, QStringLiteral("Get &News"), &MainWindowActions::news);
 

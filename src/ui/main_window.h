@@ -23,6 +23,8 @@ struct MainWindowActions {
     std::function<void()> reload;            // "&Reload"
     std::function<void()> save;              // "&Save"
     std::function<void()> news;              // "Get &News"
+    std::function<void()> reloadSafelist;    // "&Edit Files" > "Reload SafeList"
+    std::function<void()> reloadShitlist;    // "&Edit Files" > "Reload ShitList/Tags"
     std::function<void()> toggleChatWindow;  // "Disable Chat &GUI" / "Enable Chat &GUI"
     std::function<void()> quit;              // "&Quit"
     std::function<void()> connect;           // "&Connect"

@@ -1,0 +1,135 @@
+#include "moderation/channel_sweep.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/colors.h"
+#include "core/text.h"
+
+namespace quarvel {
+namespace {
+
+constexpr std::string_view kHeading = "Users in channel";
+constexpr std::string_view kDone = "[Bot] Done Entering Channel-Sweep into BotQue";
+// The other server family writes "/who" as one line of blank-separated names and wraps only long lists;
+// a shorter line is the last one.
+constexpr size_t kWrappedLine = 150;
+
+std::string upperAscii(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+// Characters account names may hold; a line with anything else is no list of names.
+bool isNameCharacter(unsigned char c) {
+    if (c <= ' ' || c == 0x7F) return false;
+    return c != ',' && c != ':' && c != '"' && c != '\'' && c != '!' && c != '?' && c != ';';
+}
+
+std::vector<std::string_view> splitAt(std::string_view text, std::string_view separator) {
+    std::vector<std::string_view> parts;
+    size_t from = 0;
+    for (;;) {
+        const size_t at = text.find(separator, from);
+        if (at == std::string_view::npos) {
+            parts.push_back(text.substr(from));
+            return parts;
+        }
+        parts.push_back(text.substr(from, at - from));
+        from = at + separator.size();
+    }
+}
+
+}  // namespace
+
+ChannelSweep::ChannelSweep(Timers& timers, Console& console, LineQueue& queue, StoredLists& lists,
+                           const UserAccess& users)
+    : console_(console), queue_(queue), lists_(lists), users_(users) {
+    timChannel_ = timers.createTimer("timChannel", [this] {
+        EndSweep();
+        done();
+    });
+    timChannel_->setInterval(100);
+}
+
+void ChannelSweep::StartSweep(std::string_view channel, int16_t access, uint8_t mode) {
+    SweepMode_ = mode;
+    moreNamesMayFollow_ = false;
+    queue_.QueueLine("/who " + std::string(channel), 3);
+    SweepAccess_ = access;
+}
+
+void ChannelSweep::SweepLine(std::string_view text) {
+    if (text.substr(0, kHeading.size()) == kHeading) {
+        // "Users in channel x:" heads the documented list; the other family puts the names on the same
+        // line after ": ".
+        const size_t colon = text.rfind(": ");
+        if (colon != std::string_view::npos) (void)blankSeparatedList(text.substr(colon + 2));
+        return;
+    }
+    if (moreNamesMayFollow_ && text.find(", ") == std::string_view::npos && blankSeparatedList(text)) return;
+    const std::vector<std::string_view> parts = splitAt(text, ", ");
+    if (parts.size() < 2 && text.find(' ') != std::string_view::npos) {
+        // Any other line ends the list.
+        EndSweep();
+        done();
+        return;
+    }
+    timChannel_->setEnabled(true);
+    for (std::string_view part : parts) {
+        if (part.empty()) continue;
+        // Operators are listed as "[NAME]".
+        const bool bracketed = part.size() >= 2 && part.front() == '[' && part == upperAscii(part);
+        sweepUser(part, bracketed ? part.substr(1, part.size() - 2) : part);
+    }
+    if (parts.size() == 1) {
+        // A single name is the list's last line.
+        done();
+        EndSweep();
+        SweepAccess_ = 0;
+    }
+}
+
+bool ChannelSweep::blankSeparatedList(std::string_view names) {
+    if (names.empty() || names.front() == ' ' || names.back() == ' ' ||
+        names.find("  ") != std::string_view::npos)
+        return false;
+    if (!std::all_of(names.begin(), names.end(),
+                     [](char c) { return c == ' ' || isNameCharacter(static_cast<unsigned char>(c)); }))
+        return false;
+    timChannel_->setEnabled(true);
+    for (std::string_view name : splitAt(names, " ")) sweepUser(name, name);
+    if (names.size() >= kWrappedLine) {
+        moreNamesMayFollow_ = true;
+        return true;
+    }
+    done();
+    EndSweep();
+    SweepAccess_ = 0;
+    return true;
+}
+
+void ChannelSweep::sweepUser(std::string_view listed, std::string_view name) {
+    if (users_.GetAccess(listed) >= SweepAccess_ || lists_.IsOnSafelist(listed)) return;
+    const std::string n(name);
+    const bool ban = SweepMode_ != Squelch;
+    const bool squelch = SweepMode_ == Squelch || SweepMode_ == Exile;
+    if (ban) queue_.QueueLine("/ban " + n, 2);
+    if (squelch) queue_.QueueLine("/squelch " + n, 1);
+    if (SweepMode_ == Shitlist || SweepMode_ == Exile) lists_.AddToShitlist(n);
+}
+
+void ChannelSweep::EndSweep() {
+    if (SweepMode_ == Shitlist || SweepMode_ == Exile) (void)lists_.SaveShitlist(false);
+    SweepMode_ = None;
+    moreNamesMayFollow_ = false;
+    timChannel_->setEnabled(false);
+}
+
+void ChannelSweep::done() { console_.AddChat(std::string(kDone), colors::LightGreen); }
+
+void ChannelSweep::stop() { timChannel_->setEnabled(false); }
+
+}  // namespace quarvel
