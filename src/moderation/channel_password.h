@@ -47,6 +47,12 @@ class PasswordGuard final : public ChannelPassword {
     [[nodiscard]] uint8_t OpenCountdown() const { return OpenCountdown_; }
 
   private:
+    // Makes the clan channel public and starts the countdown that closes it again.
+    void openFor(uint8_t seconds);
+    void freeWaiting(std::string_view lowerName);
+    // Puts a name banned by the protection at the top of the ban history.
+    void rememberBan(std::string lowerName);
+
     const BotSettings& settings_;
     LineQueue& queue_;
     FloodGuard& flood_;

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,6 +83,12 @@ class FloodGuard {
     [[nodiscard]] std::string banTarget(std::string_view name) const;
 
   private:
+    // FloodMode as the thresholds read it: 0 to 2.
+    [[nodiscard]] int floodMode() const;
+    // Whether fewer than `ms` have passed since `then`. A tick more than 24.8 days back reads as negative
+    // and counts as long ago.
+    [[nodiscard]] bool within(std::optional<uint32_t> then, int32_t ms) const;
+
     Deps d_;
     bool FullLockdown_ = false;
     bool EfpFirst_ = false;
@@ -89,6 +96,19 @@ class FloodGuard {
     bool RejoinDrop_ = false;
     bool SpamDrop_ = false;
     std::vector<Timeban> timebans_;
+
+    std::string LastJoiner_;
+    // Empty: no earlier join recorded (a new joiner, or none yet), so no tick value can pass for a join.
+    std::optional<uint32_t> LastJoinTick_;
+    std::optional<uint32_t> PrevJoinTick_;
+    int16_t RejoinCount_ = 0;
+    int16_t MassLoadCount_ = 0;
+    float SpamMeter_ = 0;
+    std::string LastSpeaker_;
+    int16_t SpeakerLines_ = 0;
+    uint32_t SpeakerTick_ = 0;
+    std::array<std::string, 5> TalkHistory_{};
+    int16_t HistoryTicks_ = 0;
 };
 
 }  // namespace quarvel
