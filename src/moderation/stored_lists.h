@@ -68,12 +68,29 @@ class StoredLists final : public BanMemory {
     [[nodiscard]] const std::vector<std::string>& autoBanList() const { return autoBans_; }
 
   private:
+    // Whether a file's last load took it in whole; a file that was there but unreadable is kept.
+    enum class LoadState { NotLoaded, Whole, NoFile, Broken };
+    struct ListFile;
+    static const ListFile kShitlistTexts;
+    static const ListFile kSafelistTexts;
+    static const ListFile kTagbansTexts;
+
+    bool loadList(const ListFile& file, std::vector<std::string>& list, LoadState& state);
+    bool saveList(const ListFile& file, const std::vector<std::string>& list, LoadState& state, bool quiet);
+    [[nodiscard]] bool mayBeRewritten(const ListFile& file, LoadState state) const;
+    [[nodiscard]] bool occupied(const ListFile& file) const;
+
     Console& console_;
     const BotFolder& folder_;
-    std::vector<std::string> shitlist_;
-    std::vector<std::string> safelist_;
-    std::vector<std::string> tagbans_;
-    std::vector<std::string> autoBans_;
+    std::vector<std::string> shitlist_ = std::vector<std::string>(1);
+    std::vector<std::string> safelist_ = std::vector<std::string>(1);
+    std::vector<std::string> tagbans_ = std::vector<std::string>(1);
+    // Each tagban already escaped for WildcardMatchRaw, at the same position, so a scan copies nothing.
+    std::vector<std::string> tagbanPatterns_ = std::vector<std::string>(1);
+    std::vector<std::string> autoBans_ = std::vector<std::string>(3);
+    LoadState shitlistState_ = LoadState::NotLoaded;
+    LoadState safelistState_ = LoadState::NotLoaded;
+    LoadState tagbansState_ = LoadState::NotLoaded;
 };
 
 }  // namespace quarvel
