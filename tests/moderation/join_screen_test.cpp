@@ -26,7 +26,7 @@ TEST(JoinScreen, FullLockdownBansAtTheDoorByTheCredit) {
     const Case cases[] = {
         // Credit to spare: the protection ban queues nothing, but the user is remembered.
         {300, {}, {}, {"", "", "intruder"}, 300, {}},
-        {299, {"/ban intruder EFP"}, {}, {"", "", ""}, 499, {{"EFP Sent", White, true}}},
+        {299, {"/ban intruder EFP"}, {}, {"", "", ""}, 499, {{{"EFP Sent", White}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.credit);
@@ -59,7 +59,7 @@ TEST(JoinScreen, SafelistedUsersPassTheDoorButNotAnArmedEfpFirst) {
     EXPECT_EQ(h.queue.direct, std::vector<std::string>{"/ban Friend EFP First"});
     EXPECT_EQ(h.queue.lines, (std::vector<Queued>{{"/unban Friend", 3}}));
     EXPECT_EQ(h.queue.credit, 250);  // the fake's RequiredDelay charges nothing
-    EXPECT_EQ(h.shown(), (std::vector<Line>{{"EFP First Sent", White, true}}));
+    EXPECT_EQ(h.shown(), (std::vector<Line>{{{"EFP First Sent", White}}}));
 }
 
 TEST(JoinScreen, DiabloTwoDoorBansNameTheAccount) {
@@ -99,7 +99,8 @@ TEST(JoinScreen, AutoBanMemoryBansAReturningUser) {
     const Case cases[] = {
         {149, false, {"/ban evader [AutoBan]"}, {}},
         {149, true, {"/ban *evader [AutoBan]"}, {}},
-        {150, false, {}, {"/ban evader AutoBan"}},
+        {150, false, {"/ban evader AutoBan"}, {}},  // the protection ban's own direct path
+        {250, false, {}, {"/ban evader AutoBan"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.credit);
@@ -190,7 +191,7 @@ TEST(JoinScreen, WarcraftThreeLevelsClanTagsAndTheAutoSafelist) {
     h.settings.LevelBan = 5;
     h.join("peon", war3(3, "CBA"));
     EXPECT_TRUE(h.lists.IsOnSafelist("peon"));
-    EXPECT_EQ(h.shown(), (std::vector<Line>{{"[peon] autosafelisted(clan Tag: abc)", Yellow, true}}));
+    EXPECT_EQ(h.shown(), (std::vector<Line>{{{"[peon] autosafelisted(clan Tag: abc)", Yellow}}}));
     h.join("grunt", war3(3));
     EXPECT_EQ(h.queue.lines, (std::vector<Queued>{{"/ban grunt Come back stronger", 1}}));
 }
@@ -201,7 +202,7 @@ TEST(JoinScreen, SquelchedUsersAreUnsquelchedWhenSafeAndIpBannedWhenAsked) {
     const ScreenedJoin j = h.join("friend", "RATS 0 0 0 0 0 0 0 0 RATS", 0x20 | 0x02);
     EXPECT_EQ(j.display.substr(j.display.size() - 16), "[Squelched][Ops]");
     EXPECT_EQ(h.queue.lines, (std::vector<Queued>{{"/unsquelch friend", 2}}));
-    EXPECT_EQ(h.shown(), (std::vector<Line>{{"[friend] unsquelched/unipbanned (safelist)", Yellow, true}}));
+    EXPECT_EQ(h.shown(), (std::vector<Line>{{{"[friend] unsquelched/unipbanned (safelist)", Yellow}}}));
 
     h.join("foe", "RATS 0 0 0 0 0 0 0 0 RATS", 0x20);
     EXPECT_TRUE(h.queue.bans.empty());
@@ -271,7 +272,7 @@ TEST(ChannelSweep, EndsOnTheSingleNameLineTheTimerOrAnotherLine) {
     h.sweep.SweepLine("carol");
     EXPECT_EQ(h.sweep.SweepMode(), 0);
     EXPECT_EQ(h.queue.lines, (std::vector<Queued>{{"/ban alice", 2}, {"/ban BOB", 2}, {"/ban carol", 2}}));
-    EXPECT_EQ(h.shown(), (std::vector<Line>{{"[Bot] Done Entering Channel-Sweep into BotQue", LightGreen, true}}));
+    EXPECT_EQ(h.shown(), (std::vector<Line>{{{"[Bot] Done Entering Channel-Sweep into BotQue", LightGreen}}}));
 
     // Four users: two lines of two, ended by the timer 100 ms after the first.
     h.sweep.StartSweep("Clan X", 80, ChannelSweep::Squelch);
@@ -294,7 +295,7 @@ TEST(ChannelSweep, EndsOnTheSingleNameLineTheTimerOrAnotherLine) {
 TEST(ChannelSweep, SparesTheStartersPeersAndTheSafelistAndExilesTheRest) {
     ScreenHarness h;
     h.users.access["peer"] = 80;
-    h.users.access["[OPPY]"] = 90;
+    h.users.access["[oppy]"] = 90;
     h.lists.AddToSafelist("friend");
     h.sweep.StartSweep("x", 80, ChannelSweep::Exile);
     h.queue.clear();
@@ -321,7 +322,7 @@ TEST(ChannelSweep, ReadsTheOtherServerFamilysBlankSeparatedList) {
     // A long list goes on over further lines; the timer ends it.
     std::string first = "Users in channel x:";
     std::vector<Queued> expected;
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < 15; ++i) {
         first += " longername" + std::to_string(i);
         expected.push_back({"/ban longername" + std::to_string(i), 2});
     }
