@@ -49,7 +49,7 @@ Bot::Bot(const BotPorts& ports, std::filesystem::path folder, BotOptions options
                 noModeration_,
                 noRosterChecks_,
                 noChannelPassword_,
-                noCommands_,
+                *this,
                 noLastSeen_,
                 noMail_,
                 noScriptEvents_,
@@ -58,11 +58,14 @@ Bot::Bot(const BotPorts& ports, std::filesystem::path folder, BotOptions options
                 noClan_,
                 noRanks_,
                 versionText(),
-                [this](uint32_t max) { return std::uniform_int_distribution<uint32_t>(0, max)(random_); }}) {
+                [this](uint32_t max) { return std::uniform_int_distribution<uint32_t>(0, max)(random_); }}),
+      commands_({settings_, config_, chat_, users_.access(), console_, channel_.queue(), noScriptCommands_}) {
     connection_.setPorts(options.bnetPort, options.bnlsPort);
     modules_.add(connection_);
     modules_.add(users_);
     modules_.add(channel_);
+    modules_.add(commands_);
+    if (options.registerCommands) options.registerCommands(commands_.registry());
     for (Module* m : options.extraModules) modules_.add(*m);
     InitDefaults(settings_);
     config_ = BotConfig{};
@@ -193,7 +196,10 @@ void Bot::logoutSave() {
 
 void Bot::inputLine(std::string_view text) {
     if (text.empty()) return;
-    channel_.queue().QueueLine(text, 1);  // the queue echoes it as it goes out
+    if (text.front() == '/')
+        commands_.ParseCommand(std::string(text), chat_.BotName, true);
+    else
+        channel_.queue().QueueLine(text, 1);  // the queue echoes it as it goes out
 }
 
 void Bot::toggleChatWindow() {

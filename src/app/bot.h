@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <random>
@@ -13,6 +14,7 @@
 #include "bnet/connection_manager.h"
 #include "bnet/packet_buffer.h"
 #include "channel/channel_module.h"
+#include "commands/command_module.h"
 #include "core/bot_config.h"
 #include "core/bot_folder.h"
 #include "core/bot_settings.h"
@@ -58,11 +60,14 @@ struct BotOptions {
     // The servers' ports; tests point them at loopback servers.
     uint16_t bnetPort = ConnectionManager::kBnetPort;
     uint16_t bnlsPort = ConnectionManager::kBnlsPort;
+    // Commands added to the bot's own, e.g. a test's recording handlers.
+    std::function<void(CommandRegistry&)> registerCommands;
 };
 
 // The Bot relays the connection's session events to its modules and its chat events to the channel (the
-// connection is built before the channel, which needs it).
-class Bot : private SessionEvents, private ChatEventHandler {
+// connection is built before the channel, which needs it), and the channel's command lines to the commands
+// (built after the channel, whose queue they answer through).
+class Bot : private SessionEvents, private ChatEventHandler, private CommandParser {
   public:
     static constexpr int kVersionMajor = 1;
     static constexpr int kVersionMinor = 9;
@@ -138,6 +143,11 @@ class Bot : private SessionEvents, private ChatEventHandler {
         channel_.events().OnEnterChat(session, uniqueName, statstring, account);
     }
 
+    // CommandParser
+    void ParseCommand(const std::string& text, const std::string& speaker, bool fromConsole) override {
+        commands_.ParseCommand(text, speaker, fromConsole);
+    }
+
     BotPorts ports_;
     BotFolder folder_;
     BotSettings settings_;
@@ -156,11 +166,11 @@ class Bot : private SessionEvents, private ChatEventHandler {
     NoModerationYet noModeration_;
     NoRosterChecksYet noRosterChecks_;
     NoChannelPasswordYet noChannelPassword_;
-    NoCommandsYet noCommands_;
     NoLastSeenYet noLastSeen_;
     NoMailYet noMail_;
     NoScriptEventsYet noScriptEvents_;
     NoScriptsYet noScriptSwitch_;
+    NoScriptCommandsYet noScriptCommands_;
     NoGameYet noGame_;
     NoClanYet noClan_;
     NoRanksYet noRanks_;
@@ -169,6 +179,7 @@ class Bot : private SessionEvents, private ChatEventHandler {
     ConnectionManager connection_;
     UsersModule users_;
     ChannelModule channel_;
+    CommandModule commands_;
     std::function<bool(uint8_t)> hotKeyDown_;
 
     bool StartupDone_ = false;
