@@ -61,7 +61,7 @@ struct BotOptions {
     uint16_t bnetPort = ConnectionManager::kBnetPort;
     uint16_t bnlsPort = ConnectionManager::kBnlsPort;
     // Commands added to the bot's own, e.g. a test's recording handlers.
-    std::function<void(CommandRegistry&)> registerCommands;
+    std::function<void(CommandRegistry&)> registerCommands = {};
 };
 
 // The Bot relays the connection's session events to its modules and its chat events to the channel (the
