@@ -39,6 +39,7 @@ Bot::Bot(const BotPorts& ports, std::filesystem::path folder, BotOptions options
                 [this](uint32_t max) { return std::uniform_int_distribution<uint32_t>(0, max)(random_); }}),
       moderation_({ports.timers, ports.clock, console_, settings_, config_, chat_, channel_.state(),
                    channel_.queue(), channel_.roster(), lists_, users_.access()}),
+      commands_({settings_, config_, chat_, users_.access(), console_, channel_.queue(), noScriptCommands_}),
       dispatcher_({console_,
                    ports.clock,
                    ports.desktop,
@@ -53,7 +54,7 @@ Bot::Bot(const BotPorts& ports, std::filesystem::path folder, BotOptions options
                    users_.access(),
                    moderation_,
                    moderation_.password(),
-                   noCommands_,
+                   commands_,
                    noLastSeen_,
                    noMail_,
                    noScriptEvents_,
@@ -65,6 +66,8 @@ Bot::Bot(const BotPorts& ports, std::filesystem::path folder, BotOptions options
     modules_.add(users_);
     modules_.add(channel_);
     modules_.add(moderation_);
+    modules_.add(commands_);
+    if (options.registerCommands) options.registerCommands(commands_.registry());
     for (Module* m : options.extraModules) modules_.add(*m);
     InitDefaults(settings_);
     config_ = BotConfig{};
@@ -195,7 +198,10 @@ void Bot::logoutSave() {
 
 void Bot::inputLine(std::string_view text) {
     if (text.empty()) return;
-    channel_.queue().QueueLine(text, 1);  // the queue echoes it as it goes out
+    if (text.front() == '/')
+        commands_.ParseCommand(std::string(text), chat_.BotName, true);
+    else
+        channel_.queue().QueueLine(text, 1);  // the queue echoes it as it goes out
 }
 
 void Bot::toggleChatWindow() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <random>
@@ -14,6 +15,7 @@
 #include "bnet/packet_buffer.h"
 #include "channel/channel_module.h"
 #include "channel/chat_dispatch.h"
+#include "commands/command_module.h"
 #include "core/bot_config.h"
 #include "core/bot_folder.h"
 #include "core/bot_settings.h"
@@ -61,10 +63,12 @@ struct BotOptions {
     // The servers' ports; tests point them at loopback servers.
     uint16_t bnetPort = ConnectionManager::kBnetPort;
     uint16_t bnlsPort = ConnectionManager::kBnlsPort;
+    // Commands added to the bot's own, e.g. a test's recording handlers.
+    std::function<void(CommandRegistry&)> registerCommands = {};
 };
 
-// The Bot relays the connection's session events to its modules and its chat events to the channel (the
-// connection is built before the channel, which needs it).
+// The Bot relays the connection's session events to its modules and its chat events to the chat event
+// handlers (the connection is built before the subsystems that need it, the handlers after all of them).
 class Bot : private SessionEvents, private ChatEventHandler {
   public:
     static constexpr int kVersionMajor = 1;
@@ -157,11 +161,11 @@ class Bot : private SessionEvents, private ChatEventHandler {
     ChatState chat_;
     std::mt19937 random_;  // the queue's random load-mode delay
     // Stand-ins for the subsystems that are not built yet; each is replaced when its subsystem lands.
-    NoCommandsYet noCommands_;
     NoLastSeenYet noLastSeen_;
     NoMailYet noMail_;
     NoScriptEventsYet noScriptEvents_;
     NoScriptsYet noScriptSwitch_;
+    NoScriptCommandsYet noScriptCommands_;
     NoGameYet noGame_;
     NoClanYet noClan_;
     NoRanksYet noRanks_;
@@ -173,6 +177,7 @@ class Bot : private SessionEvents, private ChatEventHandler {
     UsersModule users_;
     ChannelModule channel_;
     ModerationModule moderation_;
+    CommandModule commands_;
     // The chat event handlers, built last: they call every subsystem.
     ChatDispatcher dispatcher_;
     std::function<bool(uint8_t)> hotKeyDown_;

@@ -144,11 +144,6 @@ class NoChannelPasswordYet : public ChannelPassword {
     void PassLeave(const std::string&) override {}
 };
 
-class NoCommandsYet : public CommandParser {
-  public:
-    void ParseCommand(const std::string&, const std::string&, bool) override {}
-};
-
 class NoLastSeenYet : public LastSeen {
   public:
     void TouchLastSeen(const std::string&) override {}

@@ -17,12 +17,4 @@ class RosterChecks {
     virtual void LockdownCheck(const std::string& name) = 0;
 };
 
-// Stands in until the protection features exist: every check passes.
-class NoRosterChecksYet final : public RosterChecks {
-  public:
-    void BotCheck(const std::string&, int32_t, uint32_t) override {}
-    void CheckShitlist(const std::string&) override {}
-    void LockdownCheck(const std::string&) override {}
-};
-
 }  // namespace quarvel

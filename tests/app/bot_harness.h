@@ -27,10 +27,11 @@ struct BotHarness {
     std::ostringstream errors;
     Bot bot;
 
-    // `extra`: modules the test adds after the bot's own.
-    explicit BotHarness(std::vector<Module*> extra = {})
+    // `extra`: modules the test adds after the bot's own; `commands`: handlers it attaches to the bot's
+    // command registry.
+    explicit BotHarness(std::vector<Module*> extra = {}, std::function<void(CommandRegistry&)> commands = {})
         : bot(BotPorts{clock, clock, view, desktop, http, bnet, bnls, hostLookup, roster, errors}, dir.path(),
-              BotOptions{std::move(extra)}) {}
+              BotOptions{.extraModules = std::move(extra), .registerCommands = std::move(commands)}) {}
 
     std::vector<Line> shown() const { return view.linesWithoutStamps(); }
     std::string log() const { return dir.read("logs/12-11-26.log").value_or(""); }

@@ -1,0 +1,91 @@
+// The parser inside the whole bot: a whispered command comes in as a chat event packet and its answer
+// leaves as a chat packet when the queue lets it; a "/" line typed at the input line is the console's.
+#include <gtest/gtest.h>
+
+#include "../app/bot_harness.h"
+#include "../bnet/connection_harness.h"
+
+namespace quarvel::test {
+namespace {
+
+using namespace colors;
+
+constexpr const char* kProfile =
+    "[Config]\r\nusername=QuarvelBot\r\npassword=pw\r\ncdkey=1234567890123\r\nproduct=RATS\r\n"
+    "server=10.0.0.1\r\nhome=Home\r\nusebnls=False\r\ntrigger=!\r\n";
+
+std::string chatEvent(uint32_t id, std::string_view name, std::string_view text) {
+    return bncs(0x0F, dword(id) + dword(0) + dword(40) + std::string(12, '\0') + nt(name) + nt(text));
+}
+
+struct CommandBot {
+    std::vector<std::string> calls;
+    BotHarness h{{}, [this](CommandRegistry& registry) {
+                     registry.attach("ver", [this](CommandCall& c) {
+                         calls.push_back(c.speaker + " " + std::to_string(c.access) +
+                                         (c.fromConsole ? " console" : ""));
+                         return CommandResult("Quarvel v1.9.0 (Tamsel Edition)");
+                     });
+                 }};
+
+    CommandBot() {
+        h.dir.write("settings.ini", "[Options]\r\nGetNews=False\r\nProfile=Main.ini\r\nWhisperCmds=True\r\n");
+        h.dir.write("profiles/Main.ini", kProfile);
+        h.dir.write("users.txt", "\"Friend\",20,\"\",\"\"\r\n");
+        writeStarcraftFiles(h.dir);
+        h.bot.Load();
+        h.bot.onMainWindowShown();
+        h.bot.mnuConnect();
+        h.bnet.injectConnected();
+        h.bnet.injectData(bncs(0x0A, nt("QuarvelBot") + nt("RATS") + nt("QuarvelBot")));
+        h.bnet.clearSent();
+    }
+    // The chat lines sent (packet 0x0E), without their frame.
+    std::vector<std::string> chatLines() const {
+        std::vector<std::string> lines;
+        for (const std::string& s : h.bnet.sent())
+            if (s.size() > 5 && static_cast<uint8_t>(s[1]) == 0x0E)
+                lines.push_back(s.substr(4, s.size() - 5));
+        return lines;
+    }
+};
+
+TEST(CommandsOnTheBot, WhisperedCommandsAreAnsweredByWhisperAtTheQueuesPace) {
+    CommandBot b;
+    ASSERT_TRUE(b.h.bot.chat().ChatReady);
+    b.h.bnet.injectData(chatEvent(4, "Friend", "!ver; !ver; !ver; !ver; !ver; !ver"));
+    EXPECT_EQ(b.calls, std::vector<std::string>(6, "Friend 20"));
+    const std::string answer = "/w Friend Quarvel v1.9.0 (Tamsel Edition)";
+    const size_t atOnce = b.chatLines().size();
+    EXPECT_GE(atOnce, 1u);
+    EXPECT_LT(atOnce, 6u);  // the rest wait for the send credit
+    b.h.clock.advance(60000);
+    EXPECT_EQ(b.chatLines(), std::vector<std::string>(6, answer));
+}
+
+TEST(CommandsOnTheBot, ASlashLineAtTheInputLineIsTheConsoles) {
+    CommandBot b;
+    b.h.bot.inputLine("/ver");
+    b.h.bot.inputLine("/commands");
+    b.h.bot.inputLine("/who Op Bots");
+    EXPECT_EQ(b.calls, std::vector<std::string>{"QuarvelBot 1000 console"});
+    EXPECT_TRUE(containsInOrder(
+        b.h.shown(),
+        {{{"Quarvel v1.9.0 (Tamsel Edition)", LightGreen}},
+         {{"Partial list: [10] whoami, [20] ?ver, whois, say, ping[me], mail [40] users, seen <user>, "
+           ".uptime",
+           LightGreen}},
+         {{"[50] cq, k, safelist, banned, cbl [60] whispercmds, b, u, tb, squelch, promote, demote",
+           LightGreen}},
+         {{"[70] status, greet, idle, ipban, unipban, exile, unexile, shitlist, tagban, ignoreguests",
+           LightGreen}},
+         {{"[80] j, home, des, rejoin, cb, <option> <on/off/1/0>, c, invite, pass [90] sethome, f, efp, fw, "
+           "mailall",
+           LightGreen}},
+         {{"[100] opsmode, settrig, vbs, rs, set<name/pass/key/expkey>, reconnect, quit", LightGreen}}}));
+    b.h.clock.advance(10000);
+    EXPECT_EQ(b.chatLines(), std::vector<std::string>{"/who Op Bots"});
+}
+
+}  // namespace
+}  // namespace quarvel::test
