@@ -52,7 +52,7 @@ struct Person {
 };
 
 inline std::string chatEvent(ChatEventId id, uint32_t flags, uint32_t ping, std::string_view name,
-                      std::string_view text) {
+                             std::string_view text) {
     PacketWriter p;
     p.dword(static_cast<uint32_t>(id))
         .dword(flags)
@@ -119,8 +119,8 @@ inline std::string sentence(std::mt19937& rng) {
 }
 
 struct Replay {
-    std::string stream;     // every packet of one replay, back to back
-    std::string usersFile;  // users.txt
+    std::string stream;              // every packet of one replay, back to back
+    std::string usersFile;           // users.txt
     std::vector<std::string> names;  // everyone who appears in it
 };
 

@@ -110,7 +110,8 @@ ScreenedJoin JoinScreen::ScreenJoin(std::string_view name, uint32_t flags, int32
                 if (!s.LevelMessage.empty())
                     d_.queue.QueueLine("/kick " + n + " " + s.LevelMessage, 1);
                 else
-                    d_.queue.QueueLine("/kick " + n + " [LevelKick (" + std::to_string(s.LevelKick) + ")]", 2);
+                    d_.queue.QueueLine("/kick " + n + " [LevelKick (" + std::to_string(s.LevelKick) + ")]",
+                                       2);
                 JoinOpen_ = false;
             }
         } else if (JoinOpen_ && !safe) {

@@ -81,7 +81,9 @@ class ModerationModule final : public Module, public Moderation, public RosterCh
     [[nodiscard]] bool floodFiltered(const std::string& name) const override {
         return flood_.floodFiltered(name);
     }
-    [[nodiscard]] bool rejoinFiltered(const std::string& name) override { return flood_.rejoinFiltered(name); }
+    [[nodiscard]] bool rejoinFiltered(const std::string& name) override {
+        return flood_.rejoinFiltered(name);
+    }
     void ProtectBan(const std::string& name, const std::string& reason, bool queueIfBusy) override {
         flood_.ProtectBan(name, reason, queueIfBusy);
     }

@@ -70,7 +70,8 @@ struct AttackedBot {
     FakeTransport bnet, bnls;
     FakeHostLookup hostLookup;
     std::ostringstream errors;
-    Bot bot{BotPorts{clock, clock, console, desktop, http, bnet, bnls, hostLookup, roster, errors}, dir.path()};
+    Bot bot{BotPorts{clock, clock, console, desktop, http, bnet, bnls, hostLookup, roster, errors},
+            dir.path()};
     std::vector<Sent> lines;  // the chat lines sent, with their tick
     size_t framesRead = 0;
 
@@ -81,7 +82,8 @@ struct AttackedBot {
                   "server=10.0.0.1\r\nhome=Op QuarvelBot\r\nusebnls=False\r\n" +
                       quotaKeys);
         dir.write("safelist.txt", "Friend1\r\nFriend2\r\n");
-        for (const char* file : {"star/starcraft.exe", "star/storm.dll", "star/battle.snp"}) dir.write(file, "x");
+        for (const char* file : {"star/starcraft.exe", "star/storm.dll", "star/battle.snp"})
+            dir.write(file, "x");
         bot.Load();
         bot.onMainWindowShown();
         bot.mnuConnect();
@@ -109,8 +111,8 @@ struct AttackedBot {
     void attack(uint32_t ms) {
         for (uint32_t t = 0; t < ms; t += kJoinEveryMs) {
             const int i = static_cast<int>(t / kJoinEveryMs);
-            const std::string who =
-                t % 500 == 0 ? "Friend" + std::to_string(1 + (t / 500) % 2) : "LoadBot" + std::to_string(i % kAttackers);
+            const std::string who = t % 500 == 0 ? "Friend" + std::to_string(1 + (t / 500) % 2)
+                                                 : "LoadBot" + std::to_string(i % kAttackers);
             inject(chatEvent(ChatEventId::UserJoins, 0, 100, who, "RATS 0 0 0 0 0 0 0 0 RATS"));
             step(5);
             inject(chatEvent(ChatEventId::UserTalks, 0, 100, who, "buy gold at example dot com"));
@@ -153,7 +155,8 @@ std::set<std::string> bannedNames(const std::vector<Sent>& lines) {
 }
 
 TEST(LoadAttack, TheAttackersAreBannedAtThePacingAndTheFriendsSpared) {
-    for (const std::string quota : {"", "quotalines=5\r\nquotaseconds=5\r\nquotawrap=40\r\nquotamaxline=200\r\n"}) {
+    for (const std::string quota :
+         {"", "quotalines=5\r\nquotaseconds=5\r\nquotawrap=40\r\nquotamaxline=200\r\n"}) {
         SCOPED_TRACE(quota.empty() ? "no quota" : "quota");
         AttackedBot b(quota);
         ASSERT_TRUE(b.bot.chat().HaveOps);

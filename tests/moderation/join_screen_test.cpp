@@ -87,7 +87,8 @@ TEST(JoinScreen, TheShitlistAndTagbansBanTheJoinerAndCloseHisJoin) {
     EXPECT_TRUE(h.screen.JoinOpen());
     h.join("xbob");
     EXPECT_TRUE(h.screen.JoinOpen());
-    EXPECT_EQ(h.queue.bans, (std::vector<std::string>{"/ban Pest ShitListed", "/ban [XYZ]grunt Tag[[xyz]*]"}));
+    EXPECT_EQ(h.queue.bans,
+              (std::vector<std::string>{"/ban Pest ShitListed", "/ban [XYZ]grunt Tag[[xyz]*]"}));
 }
 
 TEST(JoinScreen, AutoBanMemoryBansAReturningUser) {
@@ -124,7 +125,8 @@ TEST(JoinScreen, AutoBanMemoryBansAReturningUser) {
 TEST(JoinScreen, ARejoinBannedUserIsStillCountedForTheMassLoad) {
     ScreenHarness h;
     // Eleven joins within a second: the last ones pass the mass-load threshold.
-    for (int i = 0; i < 10; ++i) h.screen.PreScreenJoin("load" + std::to_string(i), "load" + std::to_string(i));
+    for (int i = 0; i < 10; ++i)
+        h.screen.PreScreenJoin("load" + std::to_string(i), "load" + std::to_string(i));
     h.queue.clear();
     h.screen.PreScreenJoin("load9", "load9");  // a fast rejoin as well
     EXPECT_FALSE(h.screen.JoinOpen());
@@ -257,7 +259,8 @@ TEST(JoinScreen, PasswordModeOneAsksAndModeTwoBansUnlessSafeOrHighAccess) {
     h.join("Stranger");
     EXPECT_FALSE(h.screen.JoinOpen());
     EXPECT_EQ(h.queue.bans, std::vector<std::string>{"/ban stranger Password Protection"});
-    EXPECT_EQ(h.queue.lines, (std::vector<Queued>{{"/w stranger Whisper pass to gain access to channel", 1}}));
+    EXPECT_EQ(h.queue.lines,
+              (std::vector<Queued>{{"/w stranger Whisper pass to gain access to channel", 1}}));
 }
 
 // --- sweeps ---
@@ -272,7 +275,8 @@ TEST(ChannelSweep, EndsOnTheSingleNameLineTheTimerOrAnotherLine) {
     h.sweep.SweepLine("carol");
     EXPECT_EQ(h.sweep.SweepMode(), 0);
     EXPECT_EQ(h.queue.lines, (std::vector<Queued>{{"/ban alice", 2}, {"/ban BOB", 2}, {"/ban carol", 2}}));
-    EXPECT_EQ(h.shown(), (std::vector<Line>{{{"[Bot] Done Entering Channel-Sweep into BotQue", LightGreen}}}));
+    EXPECT_EQ(h.shown(),
+              (std::vector<Line>{{{"[Bot] Done Entering Channel-Sweep into BotQue", LightGreen}}}));
 
     // Four users: two lines of two, ended by the timer 100 ms after the first.
     h.sweep.StartSweep("Clan X", 80, ChannelSweep::Squelch);
@@ -302,8 +306,9 @@ TEST(ChannelSweep, SparesTheStartersPeersAndTheSafelistAndExilesTheRest) {
     h.sweep.SweepLine("peer, friend");
     h.sweep.SweepLine("[OPPY], foe");
     h.sweep.SweepLine("last");
-    EXPECT_EQ(h.queue.lines, (std::vector<Queued>{{"/ban foe", 2}, {"/squelch foe", 1}, {"/ban last", 2},
-                                                  {"/squelch last", 1}}));
+    EXPECT_EQ(
+        h.queue.lines,
+        (std::vector<Queued>{{"/ban foe", 2}, {"/squelch foe", 1}, {"/ban last", 2}, {"/squelch last", 1}}));
     EXPECT_TRUE(h.lists.IsOnShitlist("foe"));
     EXPECT_TRUE(h.lists.IsOnShitlist("last"));
     // The shitlist is saved as the sweep ends.
