@@ -260,6 +260,21 @@ TEST(Heir, DesignatedWhenTheBotGetsOpsAndHandedOverInItsOwnChannel) {
     EXPECT_TRUE(h.queue.lines.empty());
 }
 
+TEST(Heir, AJoiningUserWithFlagDIsDesignatedBeforeTheRestOfTheScreening) {
+    ChannelHarness h;
+    ASSERT_TRUE(h.users.SetUser("Heir", 50, "D", ""));
+    ASSERT_TRUE(h.users.SetUser("Guest", 0, "D", ""));
+    h.event(1, 0x02, 0, "QuarvelBot", "RATS 0 0 0 0 0 0 0 0 RATS");
+    h.event(2, 0, 0, "Guest", "RATS 0 0 0 0 0 0 0 0 RATS");  // access 0: never the heir
+    EXPECT_EQ(h.state.DesignatedHeir, "");
+    h.event(2, 0, 0, "Heir", "RATS 0 0 0 0 0 0 0 0 RATS");
+    EXPECT_EQ(h.state.DesignatedHeir, "Heir");
+    // The bot is the only operator of its own channel: it hands the channel over at once.
+    EXPECT_EQ(h.queue.lines,
+              (std::vector<QueuedLine>{
+                  {"/designate Heir", 2}, {"/w Heir You have been designated (Flag D)", 1}, {"/rejoin", 2}}));
+}
+
 TEST(Heir, OnlyWithOpsAndNeverTwice) {
     ChannelHarness h;
     EXPECT_FALSE(h.dispatcher.DesignateHeir("Bob"));  // no ops
