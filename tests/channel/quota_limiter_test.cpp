@@ -268,5 +268,29 @@ TEST(QueueQuota, BansKeepTheirPlace) {
     EXPECT_TRUE(d.bans().empty());
 }
 
+// A direct protection ban is charged to the quota, and while the quota would refuse it the ban waits at
+// the head of the ban queue instead of being dropped by the server.
+TEST(QueueQuota, DirectBansWaitForTheQuota) {
+    QuotaServerHarness h;
+    h.setProfileQuota(kMeasured);
+    h.queue.QueueLine(greeting(1), 1);  // 3 units
+    h.queue.QueueLine("hi", 1);         // 1: one more would reach the 5 the server drops at
+    h.run(100);
+    ASSERT_EQ(h.net.lines().size(), 2u);
+    h.queue.QueueBan("/ban queued reason", false);
+    h.queue.SendBanNow("/ban direct EFP");
+    EXPECT_EQ(h.bans(), (Lines{"/ban direct EFP", "/ban queued reason"}));
+    h.run(70000);
+    EXPECT_TRUE(h.net.errors.empty());
+    EXPECT_FALSE(h.net.closed);
+    const Lines sent = h.net.lines();
+    EXPECT_EQ(sent, (Lines{greeting(1), "hi", "/ban direct EFP", "/ban queued reason"}));
+    // With room in the quota it leaves at once.
+    QuotaServerHarness idle;
+    idle.setProfileQuota(kMeasured);
+    idle.queue.SendBanNow("/ban now EFP");
+    EXPECT_EQ(idle.net.lines(), Lines{"/ban now EFP"});
+}
+
 }  // namespace
 }  // namespace quarvel::test
