@@ -510,15 +510,16 @@ void OutgoingQueue::pushBanFront(std::string line) {
     bans_[0] = std::move(line);
 }
 
-void OutgoingQueue::SendBanNow(std::string_view line) {
+bool OutgoingQueue::SendBanNow(std::string_view line) {
     const std::string_view out = withoutTrailingBlanks(line);
-    if (out.empty()) return;
+    if (out.empty()) return false;
     if (quotaWait(out.size()) > 0) {
         pushBanFront(std::string(out.substr(0, kBanLength)));
         DrainQueue();  // arms the timer for the quota's wait
-        return;
+        return false;
     }
     sendLine(out, false, Origin::Direct, 0);
+    return true;
 }
 
 bool OutgoingQueue::onDiablo() const { return isDiablo(d_.connection.product()); }

@@ -64,7 +64,7 @@ class OutgoingQueue : public ProtectionQueue, public LoadModeSwitch {
     // Sends what the credit allows; TimerQ runs it.
     void DrainQueue();
     void QueueBan(std::string_view line, bool start) override;
-    void SendBanNow(std::string_view line) override;
+    bool SendBanNow(std::string_view line) override;
     [[nodiscard]] bool onDiablo() const override;
     void SendNextBan();
     // Removes the queued bans of one user from both queues.

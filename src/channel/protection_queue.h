@@ -14,8 +14,8 @@ class ProtectionQueue : public QueueControl {
     // Adds a ban to the ban queue; `start` sends the next ban now when the credit allows.
     virtual void QueueBan(std::string_view line, bool start) = 0;
     // The direct path of the protection bans: sent at once without echo and charged to the server's quota.
-    // While that quota would refuse it, the ban waits at the head of the ban queue instead.
-    virtual void SendBanNow(std::string_view line) = 0;
+    // While that quota would refuse it, the ban waits at the head of the ban queue instead (false).
+    virtual bool SendBanNow(std::string_view line) = 0;
     // 0: a line of `length` may go now and the credit is charged; otherwise the wait in ms, nothing charged.
     [[nodiscard]] virtual int32_t RequiredDelay(int32_t length) = 0;
     [[nodiscard]] virtual int32_t sendCredit() const = 0;

@@ -17,8 +17,9 @@ struct BanNotice {
 };
 
 // "bob was banned by op (spam)." and "bob has been banned by op (spam)." are bans; "bob was unbanned by op."
-// and "bob is no longer banned from this channel." unbans; the kicks likewise; "bob is your new designated
-// heir." names the heir. Anything else is None.
+// and "bob is no longer banned from this channel." unbans; "bob was kicked ..." and "bob has been kicked by
+// ..." kicks; "bob is your new designated heir." names the heir. Anything else is None. A Diablo II name
+// ("Char*Account" or "*Account") is given as the account.
 [[nodiscard]] BanNotice readBanNotice(std::string_view text);
 
 }  // namespace quarvel

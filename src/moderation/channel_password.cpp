@@ -65,6 +65,9 @@ void PasswordGuard::PassLeave(const std::string& name) { freeWaiting(toLower(nam
 
 void PasswordGuard::PassTick() {
     if (PassMode_ == 1) {
+        // The countdown runs first and the bans after it: a ban may bring a join back at once, which
+        // changes the waiting list.
+        std::vector<std::string> expired;
         for (PassWaitingEntry& e : PassWaiting_) {
             if (e.name.empty()) continue;
             // Losing a second leaves 1 or less: written so that no count can underflow.
@@ -72,8 +75,10 @@ void PasswordGuard::PassTick() {
                 --e.seconds;
                 continue;
             }
-            std::string n = std::move(e.name);
+            expired.push_back(std::move(e.name));
             e = {};
+        }
+        for (std::string& n : expired) {
             flood_.ProtectBan(n, "Pass Limit Exceeded", true);
             rememberBan(std::move(n));
         }

@@ -11,10 +11,6 @@ namespace {
 
 constexpr std::string_view kHeading = "Users in channel";
 constexpr std::string_view kDone = "[Bot] Done Entering Channel-Sweep into BotQue";
-// The other server family writes "/who" as one line of blank-separated names and wraps only long lists;
-// a shorter line is the last one.
-constexpr size_t kWrappedLine = 150;
-
 std::string upperAscii(std::string_view text) {
     std::string out(text);
     for (char& c : out)
@@ -56,22 +52,25 @@ ChannelSweep::ChannelSweep(Timers& timers, Console& console, LineQueue& queue, S
 
 void ChannelSweep::StartSweep(std::string_view channel, int16_t access, uint8_t mode) {
     SweepMode_ = mode;
-    moreNamesMayFollow_ = false;
+    blankListRunning_ = false;
     queue_.QueueLine("/who " + std::string(channel), 3);
     SweepAccess_ = access;
 }
 
 void ChannelSweep::SweepLine(std::string_view text) {
     if (text.substr(0, kHeading.size()) == kHeading) {
-        // "Users in channel x:" heads the documented list; the other family puts the names on the same
-        // line after ": ".
+        // "Users in channel x:" heads the documented list; the other family puts the names on the same line
+        // after ": ".
         const size_t colon = text.rfind(": ");
         if (colon != std::string_view::npos) (void)blankSeparatedList(text.substr(colon + 2));
         return;
     }
-    if (moreNamesMayFollow_ && text.find(", ") == std::string_view::npos && blankSeparatedList(text)) return;
+    if (blankListRunning_ && blankSeparatedList(text)) return;
     const std::vector<std::string_view> parts = splitAt(text, ", ");
-    if (parts.size() < 2 && text.find(' ') != std::string_view::npos) {
+    // Names hold no blanks: "You are not a channel operator, so ..." is no list of two users.
+    const bool blankInAName = std::any_of(
+        parts.begin(), parts.end(), [](std::string_view p) { return p.find(' ') != std::string_view::npos; });
+    if (blankListRunning_ || blankInAName) {
         // Any other line ends the list.
         EndSweep();
         done();
@@ -79,12 +78,14 @@ void ChannelSweep::SweepLine(std::string_view text) {
     }
     timChannel_->setEnabled(true);
     for (std::string_view part : parts) {
+        // An answer to one of the sweep's own lines may have ended it meanwhile.
+        if (SweepMode_ == None) return;
         if (part.empty()) continue;
         // Operators are listed as "[NAME]".
         const bool bracketed = part.size() >= 2 && part.front() == '[' && part == upperAscii(part);
         sweepUser(part, bracketed ? part.substr(1, part.size() - 2) : part);
     }
-    if (parts.size() == 1) {
+    if (parts.size() == 1 && SweepMode_ != None) {
         // A single name is the list's last line.
         done();
         EndSweep();
@@ -92,6 +93,8 @@ void ChannelSweep::SweepLine(std::string_view text) {
     }
 }
 
+// The other family's list gives no sign of its last line: it ends by the timer, 100 ms after the first,
+// or by a line that is no list of names.
 bool ChannelSweep::blankSeparatedList(std::string_view names) {
     if (names.empty() || names.front() == ' ' || names.back() == ' ' ||
         names.find("  ") != std::string_view::npos)
@@ -100,31 +103,28 @@ bool ChannelSweep::blankSeparatedList(std::string_view names) {
                      [](char c) { return c == ' ' || isNameCharacter(static_cast<unsigned char>(c)); }))
         return false;
     timChannel_->setEnabled(true);
-    for (std::string_view name : splitAt(names, " ")) sweepUser(name, name);
-    if (names.size() >= kWrappedLine) {
-        moreNamesMayFollow_ = true;
-        return true;
+    blankListRunning_ = true;
+    for (std::string_view name : splitAt(names, " ")) {
+        if (SweepMode_ == None) break;
+        sweepUser(name, name);
     }
-    done();
-    EndSweep();
-    SweepAccess_ = 0;
     return true;
 }
 
 void ChannelSweep::sweepUser(std::string_view listed, std::string_view name) {
+    if (SweepMode_ == None) return;
     if (users_.GetAccess(listed) >= SweepAccess_ || lists_.IsOnSafelist(listed)) return;
     const std::string n(name);
-    const bool ban = SweepMode_ != Squelch;
-    const bool squelch = SweepMode_ == Squelch || SweepMode_ == Exile;
-    if (ban) queue_.QueueLine("/ban " + n, 2);
-    if (squelch) queue_.QueueLine("/squelch " + n, 1);
-    if (SweepMode_ == Shitlist || SweepMode_ == Exile) lists_.AddToShitlist(n);
+    const uint8_t mode = SweepMode_;
+    if (mode == Ban || mode == Shitlist || mode == Exile) queue_.QueueLine("/ban " + n, 2);
+    if (mode == Squelch || mode == Exile) queue_.QueueLine("/squelch " + n, 1);
+    if (mode == Shitlist || mode == Exile) lists_.AddToShitlist(n);
 }
 
 void ChannelSweep::EndSweep() {
     if (SweepMode_ == Shitlist || SweepMode_ == Exile) (void)lists_.SaveShitlist(false);
     SweepMode_ = None;
-    moreNamesMayFollow_ = false;
+    blankListRunning_ = false;
     timChannel_->setEnabled(false);
 }
 

@@ -43,8 +43,8 @@ class ChannelSweep {
     const UserAccess& users_;
     uint8_t SweepMode_ = None;
     int16_t SweepAccess_ = 0;
-    // The other family's list went on to a long line, so a continuation may follow.
-    bool moreNamesMayFollow_ = false;
+    // The other family's list has begun: further lines of names may follow until the timer ends it.
+    bool blankListRunning_ = false;
     std::unique_ptr<Timer> timChannel_;
 };
 

@@ -53,8 +53,9 @@ void FloodGuard::ProtectBan(std::string_view name, std::string_view reason, bool
     if (name.empty() || !d_.chat.HaveOps || d_.lists.IsOnSafelist(name)) return;
     const std::string target = banTarget(name);
     if (d_.queue.sendCredit() < kDirectBanCredit) {
-        d_.queue.SendBanNow("/ban " + target + " " + std::string(reason));
-        d_.queue.chargeCredit(kDirectBanCharge);
+        // A ban the server's quota holds back is charged when it leaves the ban queue instead.
+        if (d_.queue.SendBanNow("/ban " + target + " " + std::string(reason)))
+            d_.queue.chargeCredit(kDirectBanCharge);
     } else if (queueIfBusy) {
         // Load mode keeps ban lines short so more of them fit the credit.
         const std::string line =
@@ -255,6 +256,8 @@ void FloodGuard::RemoveTimeban(std::string_view name) {
 }
 
 void FloodGuard::TimebanTick() {
+    // The countdown runs first and the lines after it: a send may come back into the table.
+    std::vector<std::string> expired;
     for (Timeban& t : timebans_) {
         if (t.name.empty()) continue;
         // Losing a second leaves 1 or less: written so that no count can underflow.
@@ -262,9 +265,12 @@ void FloodGuard::TimebanTick() {
             --t.seconds;
             continue;
         }
-        d_.queue.QueueLine("/unban " + t.name, 3);
-        d_.queue.QueueLine("/w " + t.name + " Your timeban has expired.", 1);
+        expired.push_back(std::move(t.name));
         t = {};
+    }
+    for (const std::string& name : expired) {
+        d_.queue.QueueLine("/unban " + name, 3);
+        d_.queue.QueueLine("/w " + name + " Your timeban has expired.", 1);
     }
 }
 

@@ -19,11 +19,13 @@ void JoinScreen::PreScreenJoin(std::string_view rawName, std::string_view name) 
     // Diablo II is banned by "*" + account; everyone else by the name as the server sent it.
     const std::string target = queue.onDiablo() ? flood.banTarget(name) : std::string(rawName);
     if (flood.EfpFirst()) {
-        queue.SendBanNow("/ban " + target + " EFP First");
+        const bool sent = queue.SendBanNow("/ban " + target + " EFP First");
         d_.console.AddChat("EFP First Sent", White);
         flood.setEfpFirst(false);
-        (void)queue.RequiredDelay(60);
-        queue.chargeCredit(250);
+        if (sent) {
+            (void)queue.RequiredDelay(60);
+            queue.chargeCredit(250);
+        }
         if (d_.lists.IsOnSafelist(name)) queue.QueueLine("/unban " + target, 3);
         JoinOpen_ = false;
         return;
@@ -47,9 +49,9 @@ void JoinScreen::PreScreenJoin(std::string_view rawName, std::string_view name) 
     if (queue.sendCredit() > 299) {
         flood.ProtectBan(n, "EFP", false);
     } else {
-        queue.SendBanNow("/ban " + target + " EFP");
+        const bool sent = queue.SendBanNow("/ban " + target + " EFP");
         d_.console.AddChat("EFP Sent", White);
-        queue.chargeCredit(200);
+        if (sent) queue.chargeCredit(200);
     }
     JoinOpen_ = false;
 }
@@ -137,8 +139,8 @@ bool JoinScreen::CheckAutoBan(std::string_view name) {
         ProtectionQueue& queue = d_.queue;
         if (queue.sendCredit() < 150 && d_.chat.HaveOps) {
             const std::string line = "/ban " + d_.flood.banTarget(lower) + " [AutoBan]";
-            queue.SendBanNow(line);
-            if (queue.RequiredDelay(static_cast<int32_t>(line.size())) != 0) queue.chargeCredit(300);
+            if (queue.SendBanNow(line) && queue.RequiredDelay(static_cast<int32_t>(line.size())) != 0)
+                queue.chargeCredit(300);
             return true;
         }
         d_.flood.ProtectBan(lower, "AutoBan", true);

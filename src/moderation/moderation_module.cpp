@@ -22,7 +22,8 @@ void ModerationModule::save(const SaveMode& mode) {
     // Only the owner's own save may replace a file whose last load could not read it.
     const bool asked = mode.kind == SaveKind::Explicit;
     if (mode.covers(StoredFile::ShitlistAndTagbans)) {
-        if (asked || (lists.shitlistMayBeRewritten() && lists.tagbansMayBeRewritten()))
+        // The shitlist save writes the tagbans too, as far as they may be written.
+        if (asked || lists.shitlistMayBeRewritten())
             (void)lists.SaveShitlist(mode.quiet());
         else if (lists.tagbansMayBeRewritten())
             (void)lists.SaveTagbans(mode.quiet());

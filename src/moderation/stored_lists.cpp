@@ -173,6 +173,7 @@ void StoredLists::LoadSafelist() {
 
 void StoredLists::LoadTagbans() {
     loadList(kTagbansTexts, tagbans_, tagbansState_);
+    tagbansChanged_ = false;
     tagbanPatterns_.clear();
     tagbanPatterns_.reserve(tagbans_.size());
     for (const std::string& t : tagbans_) tagbanPatterns_.push_back(EscapeWildcardText(t));
@@ -180,6 +181,9 @@ void StoredLists::LoadTagbans() {
 
 bool StoredLists::SaveShitlist(bool quiet) {
     const bool shitlistSaved = saveList(kShitlistTexts, shitlist_, shitlistState_, quiet);
+    // Tagbans that were never read (banlist.txt could not be) and not changed since have nothing to write:
+    // rewriting tagbans.txt from the empty list would only hide the owner's file behind its backup.
+    if (!tagbansMayBeRewritten() && !tagbansChanged_) return shitlistSaved;
     const bool tagbansSaved = SaveTagbans(quiet);
     return shitlistSaved && tagbansSaved;
 }
@@ -206,6 +210,7 @@ void StoredLists::AddToSafelist(std::string_view name) {
 
 void StoredLists::AddTagban(std::string_view pattern) {
     if (!fitsOneListLine(pattern)) return;
+    tagbansChanged_ = true;
     std::string lowered = toLower(pattern);
     std::string escaped = EscapeWildcardText(lowered);
     const auto empty = std::find(tagbans_.begin(), tagbans_.end(), std::string_view());
@@ -234,6 +239,7 @@ std::string StoredLists::RemoveTagban(std::string_view pattern) {
     });
     if (found == tagbans_.end()) return "Tag [" + std::string(pattern) + "] not found";
     found->clear();
+    tagbansChanged_ = true;
     tagbanPatterns_[static_cast<size_t>(found - tagbans_.begin())].clear();
     return "Tag [" + std::string(pattern) + "] removed";
 }

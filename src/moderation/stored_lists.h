@@ -91,6 +91,7 @@ class StoredLists final : public BanMemory {
     LoadState shitlistState_ = LoadState::NotLoaded;
     LoadState safelistState_ = LoadState::NotLoaded;
     LoadState tagbansState_ = LoadState::NotLoaded;
+    bool tagbansChanged_ = false;  // since they were last loaded
 };
 
 }  // namespace quarvel

@@ -25,7 +25,11 @@ TEST(BanNotices, BothServerFamiliesAreReadByTheLineShape) {
         {"bob has been kicked by Op (bye).", {K::Kick, "bob"}},
         {"bob has been kicked by Op.", {K::Kick, "bob"}},
         {"bob is no longer banned from this channel.", {K::Unban, "bob"}},
-        // names as the servers write them
+        {"bob was kicked out of the channel by Op (spam, flood).", {K::Kick, "bob"}},
+        // names as the servers write them; Diablo II users by their account
+        {"Char*Pest was banned by *Op (x).", {K::Ban, "Pest"}},
+        {"*Pest was unbanned by *Op.", {K::Unban, "Pest"}},
+        {"* was banned by Op.", {}},
         {"[xyz]bob@Azeroth was banned by Op.", {K::Ban, "[xyz]bob@Azeroth"}},
         // reasons are user text: only the shape at the start counts
         {"bob was kicked by Op (carol was banned by Op).", {K::Kick, "bob"}},

@@ -318,27 +318,57 @@ TEST(ChannelSweep, SparesTheStartersPeersAndTheSafelistAndExilesTheRest) {
 TEST(ChannelSweep, ReadsTheOtherServerFamilysBlankSeparatedList) {
     ScreenHarness h;
     h.users.access["peer"] = 80;
-    h.sweep.StartSweep("x", 80, ChannelSweep::Ban);
+    h.sweep.StartSweep("Clan Of The Long Name", 80, ChannelSweep::Ban);
     h.queue.clear();
-    h.sweep.SweepLine("Users in channel x: alice peer bob");
-    EXPECT_EQ(h.sweep.SweepMode(), 0);
+    h.sweep.SweepLine("Users in channel Clan Of The Long Name: alice peer bob");
     EXPECT_EQ(h.queue.lines, (std::vector<Queued>{{"/ban alice", 2}, {"/ban bob", 2}}));
-
-    // A long list goes on over further lines; the timer ends it.
-    std::string first = "Users in channel x:";
-    std::vector<Queued> expected;
-    for (int i = 0; i < 15; ++i) {
-        first += " longername" + std::to_string(i);
-        expected.push_back({"/ban longername" + std::to_string(i), 2});
-    }
-    expected.push_back({"/ban carol", 2});
-    expected.push_back({"/ban dave", 2});
-    h.sweep.StartSweep("x", 80, ChannelSweep::Ban);
-    h.queue.clear();
-    h.sweep.SweepLine(first);
+    // A long list goes on over further lines of names; the timer ends it 100 ms after the first.
     h.sweep.SweepLine("carol dave");
-    EXPECT_EQ(h.sweep.SweepMode(), 0);  // the short line was the last
-    EXPECT_EQ(h.queue.lines, expected);
+    h.clock.advance(99);
+    EXPECT_EQ(h.sweep.SweepMode(), ChannelSweep::Ban);
+    h.clock.advance(1);
+    EXPECT_EQ(h.sweep.SweepMode(), 0);
+    EXPECT_EQ(h.queue.lines,
+              (std::vector<Queued>{{"/ban alice", 2}, {"/ban bob", 2}, {"/ban carol", 2}, {"/ban dave", 2}}));
+    EXPECT_EQ(h.shown(),
+              (std::vector<Line>{{{"[Bot] Done Entering Channel-Sweep into BotQue", LightGreen}}}));
+    // Or a line that is no list of names ends it at once.
+    h.sweep.StartSweep("x", 80, ChannelSweep::Ban);
+    h.sweep.SweepLine("Users in channel x: erin");
+    h.sweep.SweepLine("You are not a channel operator, so you cannot do that!");
+    EXPECT_EQ(h.sweep.SweepMode(), 0);
+}
+
+// A line the sweep queues may be answered at once; an answer that ends the sweep stops the rest of the
+// line, and a squelch sweep never turns into bans.
+TEST(ChannelSweep, AnAnswerThatEndsTheSweepDuringItsOwnSendStopsIt) {
+    ScreenHarness h;
+    h.sweep.StartSweep("x", 80, ChannelSweep::Squelch);
+    h.queue.clear();
+    h.queue.onQueue = [&](std::string_view line) {
+        if (line == "/squelch a1") h.sweep.SweepLine("You are not a channel operator here.");
+    };
+    h.sweep.SweepLine("a1, a2, a3");
+    EXPECT_EQ(h.queue.lines, (std::vector<Queued>{{"/squelch a1", 1}}));
+}
+
+TEST(Ticks, ABanThatBringsAJoinBackDoesNotDisturbTheCountdown) {
+    ScreenHarness h;
+    h.password.setPassMode(1);
+    h.settings.PassDelay = 2;
+    h.password.CheckChannelPass("first");
+    h.settings.PassDelay = 5;
+    h.password.CheckChannelPass("second");
+    h.queue.onQueue = [&](std::string_view line) {
+        if (line.rfind("/ban first", 0) != 0) return;
+        h.password.CheckChannelPass("third");
+        h.password.CheckChannelPass("fourth");
+    };
+    h.password.PassTick();
+    int32_t secondLeft = -1;
+    for (const PassWaitingEntry& e : h.password.PassWaiting())
+        if (e.name == "second") secondLeft = e.seconds;
+    EXPECT_EQ(secondLeft, 4);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // user table in plain containers, and the flood guard wired to them on the virtual clock.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <ostream>
 #include <set>
@@ -27,12 +28,17 @@ class FakeProtectionQueue : public ProtectionQueue {
   public:
     void QueueLine(std::string_view text, int16_t priority) override {
         lines.push_back({std::string(text), priority});
+        if (onQueue) onQueue(text);
     }
     void QueueBan(std::string_view line, bool start) override {
         bans.emplace_back(line);
         startedBans += start ? 1 : 0;
+        if (onQueue) onQueue(line);
     }
-    void SendBanNow(std::string_view line) override { direct.emplace_back(line); }
+    bool SendBanNow(std::string_view line) override {
+        direct.emplace_back(line);
+        return true;
+    }
     int32_t RequiredDelay(int32_t) override { return 0; }
     int32_t sendCredit() const override { return credit; }
     bool LoadMode() const override { return loadMode; }
@@ -56,6 +62,8 @@ class FakeProtectionQueue : public ProtectionQueue {
         direct.clear();
     }
 
+    // Called with every queued line as it is queued: an answer that reaches the bot during the send.
+    std::function<void(std::string_view)> onQueue;
     int32_t credit = 300;  // above the direct-ban limit: bans queue
     bool loadMode = false;
     bool diablo = false;

@@ -50,6 +50,19 @@ TEST(ModerationModule, BanNoticesOfBothFamiliesMarkRememberAndForget) {
     EXPECT_EQ(h.channel.DesignatedHeir, "Heir");
 }
 
+TEST(ModerationModule, DiabloTwoNoticesNameTheAccountAndKicksNeverReachASweep) {
+    ModuleHarness h;
+    h.queue.diablo = true;
+    h.module.HandleBanInfo("Char*Pest was banned by *Op (x).");
+    EXPECT_TRUE(h.screen.CheckAutoBan("Pest"));
+    h.module.sweep().StartSweep("x", 80, ChannelSweep::Ban);
+    h.queue.clear();
+    h.module.HandleBanInfo("alice, bob");
+    h.module.HandleBanInfo("carol was kicked out of the channel by Op (spam, flood).");
+    EXPECT_EQ(h.module.sweep().SweepMode(), ChannelSweep::Ban);
+    EXPECT_EQ(h.queue.lines, (std::vector<Queued>{{"/ban alice", 2}, {"/ban bob", 2}}));
+}
+
 TEST(ModerationModule, OtherLinesGoToARunningSweepOnly) {
     ModuleHarness h;
     h.module.HandleBanInfo("alice, bob");
@@ -91,6 +104,20 @@ TEST(ModerationModule, SavesSkipAListThatCouldNotBeReadUnlessTheOwnerAsks) {
     EXPECT_EQ(h.dir.read("banlist.txt"), "other\r\npest\r\n");
     h.module.save(SaveMode::autosave(StoredFile::ShitlistAndTagbans, true));
     EXPECT_EQ(h.dir.read("banlist.txt"), "other\r\npest\r\nthird\r\n");
+}
+
+// Without a readable banlist.txt the tagbans are not read; saving the shitlist leaves tagbans.txt alone.
+TEST(ModerationModule, TagbansThatWereNeverReadAreNotWipedByAShitlistSave) {
+    ModuleHarness h;
+    h.dir.write("tagbans.txt", "\xEF\xBB\xBF[xyz]*\r\n");
+    h.module.load();
+    h.lists.AddToShitlist("pest");
+    EXPECT_TRUE(h.lists.SaveShitlist(false));
+    EXPECT_EQ(h.dir.read("banlist.txt"), "pest\r\n");
+    EXPECT_EQ(h.dir.read("tagbans.txt"), "\xEF\xBB\xBF[xyz]*\r\n");
+    // Read once banlist.txt is there; the byte-order mark an editor left is no part of the pattern.
+    h.lists.LoadShitlist();
+    EXPECT_EQ(h.lists.matchingTagban("[xyz]bob"), "[xyz]*");
 }
 
 }  // namespace

@@ -368,9 +368,10 @@ TEST(SaveLists, ExplicitSaveAfterAFailedLoadKeepsABackup) {
     h.said();
 
     EXPECT_FALSE(h.lists.SaveShitlist(false));  // the folder is still there: nothing to copy, nothing written
-    EXPECT_EQ(h.said(), (Lines{{{"Error saving banlist.txt: Path/File access error #75", Orange}},
-                               {{"TagBan file saved (0 tags)", Silver}}}));
-    EXPECT_EQ(h.dir.read("tagbans.txt.bak"), "old tag\r\n");
+    // The tagbans were never read: tagbans.txt is left as the owner wrote it.
+    EXPECT_EQ(h.said(), (Lines{{{"Error saving banlist.txt: Path/File access error #75", Orange}}}));
+    EXPECT_EQ(h.dir.read("tagbans.txt"), "old tag\r\n");
+    EXPECT_FALSE(h.dir.exists("tagbans.txt.bak"));
     EXPECT_FALSE(h.dir.exists("banlist.txt.bak"));
 
     // The owner puts a readable file back; the list still does not hold it.
@@ -386,7 +387,7 @@ TEST(SaveLists, ExplicitSaveAfterAFailedLoadKeepsABackup) {
     h.lists.AddToShitlist("newer");
     EXPECT_TRUE(h.lists.SaveShitlist(true));
     EXPECT_EQ(h.dir.read("banlist.txt.bak"), "old\r\n");
-    EXPECT_EQ(h.dir.read("tagbans.txt.bak"), "old tag\r\n");
+    EXPECT_EQ(h.dir.read("tagbans.txt"), "old tag\r\n");
 }
 
 TEST(AutoBanList, StartsWithThreePositionsGrowsByTwoAndIgnoresCase) {
