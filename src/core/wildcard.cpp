@@ -59,4 +59,8 @@ bool WildcardMatchRaw(std::string_view pattern, std::string_view text) {
     return globMatch(pattern, EscapeWildcardText(text));
 }
 
+bool WildcardMatchEscaped(std::string_view pattern, std::string_view text) {
+    return globMatch(pattern, text);
+}
+
 }  // namespace quarvel

@@ -14,5 +14,7 @@ namespace quarvel {
 [[nodiscard]] bool WildcardMatch(std::string_view pattern, std::string_view text);
 // Escapes only the text; the caller has escaped the pattern.
 [[nodiscard]] bool WildcardMatchRaw(std::string_view pattern, std::string_view text);
+// Both sides escaped already: one text tried against many stored patterns is escaped once.
+[[nodiscard]] bool WildcardMatchEscaped(std::string_view pattern, std::string_view text);
 
 }  // namespace quarvel

@@ -249,9 +249,9 @@ bool StoredLists::IsOnShitlist(std::string_view name) const { return containsSor
 bool StoredLists::IsOnSafelist(std::string_view name) const { return containsSorted(safelist_, name); }
 
 std::optional<std::string> StoredLists::matchingTagban(std::string_view text) const {
-    const std::string lowered = toLower(text);
+    const std::string escaped = EscapeWildcardText(toLower(text));
     for (size_t i = 0; i < tagbans_.size(); ++i)
-        if (!tagbans_[i].empty() && WildcardMatchRaw(tagbanPatterns_[i], lowered)) return tagbans_[i];
+        if (!tagbans_[i].empty() && WildcardMatchEscaped(tagbanPatterns_[i], escaped)) return tagbans_[i];
     return std::nullopt;
 }
 
