@@ -1,5 +1,7 @@
 #include "app/bot.h"
 
+#include "commands/protection_commands.h"
+#include "commands/setting_commands.h"
 #include "core/colors.h"
 #include "core/settings_file.h"
 #include "core/time_format.h"
@@ -67,6 +69,12 @@ Bot::Bot(const BotPorts& ports, std::filesystem::path folder, BotOptions options
     modules_.add(channel_);
     modules_.add(moderation_);
     modules_.add(commands_);
+    registerProtectionCommands(
+        commands_.registry(),
+        {settings_, settingsFile_, chat_, moderation_.flood(), moderation_.password(), channel_.roster(),
+         moderation_, channel_.queue(), [this] { channel_.queue().dropQueuedLines(); }});
+    registerSettingCommands(commands_.registry(),
+                            {settings_, settingsFile_, channel_.queue(), channel_.greeter()});
     if (options.registerCommands) options.registerCommands(commands_.registry());
     for (Module* m : options.extraModules) modules_.add(*m);
     InitDefaults(settings_);

@@ -411,6 +411,11 @@ void OutgoingQueue::ClearQueues() {
     settleTimer();
 }
 
+void OutgoingQueue::dropQueuedLines() {
+    clearLineQueue();
+    settleTimer();
+}
+
 // --- load mode ---
 
 void OutgoingQueue::ApplyLoadMode(bool on) {

@@ -70,6 +70,8 @@ class OutgoingQueue : public ProtectionQueue, public LoadModeSwitch {
     // Removes the queued bans of one user from both queues.
     void SmartBanPurge(std::string_view name) override;
     void ClearQueues();
+    // Drops every queued line; the queued bans stay.
+    void dropQueuedLines();
     // The program ends: TimerQ stops and nothing more goes out.
     void stop();
     void ApplyLoadMode(bool on) override;

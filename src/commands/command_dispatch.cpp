@@ -129,7 +129,8 @@ CommandResult CommandDispatch::askFamilies(CommandCall& call) {
     const bool opensAll = call.access >= kOpenGatesAccess;
     if (answer.empty() && (mode >= 1 || opensAll))
         answer = guarded([&] { return r.offer(Family::Extras, call); });
-    if (answer.empty() && (mode >= 2 || opensAll))
+    // Only Full opens the chat and media commands; another stored number (opsmode 7) is not Full.
+    if (answer.empty() && (mode == 2 || opensAll))
         answer = guarded([&] { return r.offer(Family::ChatMedia, call); });
     return answer;
 }

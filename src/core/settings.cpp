@@ -44,6 +44,10 @@ void Settings::writeKey(std::string_view section, std::string_view key, std::str
     (void)ini_.WriteIniValue(section, key, value, kSettingsFile);
 }
 
+void Settings::writeSetting(SettingField field) {
+    if (const auto k = writtenKeyOf(s_, field)) writeKey(k->section, k->key, k->value);
+}
+
 void Settings::ApplyChatWindowMode() {
     desktop_.applyChatWindowMode(s_.ChatWindow);
     console_.clearView();

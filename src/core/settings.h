@@ -8,6 +8,7 @@
 #include "core/console.h"
 #include "core/ini_file.h"
 #include "core/ports/desktop.h"
+#include "core/settings_file.h"
 
 namespace quarvel {
 
@@ -24,6 +25,8 @@ class Settings {
     void SaveSettings();
     // Writes one key into settings.ini (the profile window's Profile and FontSize).
     void writeKey(std::string_view section, std::string_view key, std::string_view value);
+    // Writes the key of one field with its current value, as the commands that save a switch at once do.
+    void writeSetting(SettingField field);
 
     // Chat mode or ops-only mode, from ChatWindow.
     void ApplyChatWindowMode();

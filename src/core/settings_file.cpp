@@ -10,8 +10,7 @@ namespace {
 
 enum class Empty { Keeps, Clears };
 
-using Field = std::variant<bool BotSettings::*, uint8_t BotSettings::*, int16_t BotSettings::*,
-                           int32_t BotSettings::*, std::string BotSettings::*>;
+using Field = SettingField;
 
 struct Key {
     std::string_view section;
@@ -142,6 +141,12 @@ void writeSettings(IniDocument& doc, const BotSettings& settings) {
         if (whole && whole->size() > IniDocument::kMaxValue && doc.get(k.section, k.key) == text) continue;
         doc.set(k.section, k.key, text);
     }
+}
+
+std::optional<SettingKey> writtenKeyOf(const BotSettings& settings, SettingField field) {
+    for (const Key& k : kKeys)
+        if (k.written && k.field == field) return SettingKey{k.section, k.key, valueText(k, settings)};
+    return std::nullopt;
 }
 
 std::vector<std::pair<std::string_view, std::string_view>> writtenSettingsKeys() {

@@ -1,7 +1,11 @@
 // settings.ini: the key table that reading and writing both walk, and the conversions of each type.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "core/bot_settings.h"
@@ -10,6 +14,19 @@
 namespace quarvel {
 
 inline constexpr std::string_view kSettingsFile = "settings.ini";
+
+// One field of BotSettings, to name its key without spelling it again.
+using SettingField = std::variant<bool BotSettings::*, uint8_t BotSettings::*, int16_t BotSettings::*,
+                                  int32_t BotSettings::*, std::string BotSettings::*>;
+
+struct SettingKey {
+    std::string_view section;
+    std::string_view key;
+    std::string value;  // as settings.ini holds it
+};
+
+// The key that saves `field`, with the field's value in `settings`; nullopt for a field the bot only reads.
+[[nodiscard]] std::optional<SettingKey> writtenKeyOf(const BotSettings& settings, SettingField field);
 
 // Resets every field to its default.
 void InitDefaults(BotSettings& settings);

@@ -140,29 +140,46 @@ std::string_view trim(std::string_view text) {
 
 namespace {
 
-// Optional sign, digits, optional fraction; nothing else. nullopt for anything that is not such a number.
-std::optional<double> parseDecimal(std::string_view text) {
-    text = trim(text);
-    if (text.empty()) return std::nullopt;
+struct ScannedDecimal {
+    double value = 0;
+    size_t length = 0;  // characters read; 0 when the text does not start with a number
+};
+
+// Optional sign, digits, optional fraction at the start of `text`.
+ScannedDecimal scanDecimal(std::string_view text) {
+    size_t i = 0;
     bool negative = false;
-    if (text.front() == '+' || text.front() == '-') {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
     }
     size_t digits = 0;
     double value = 0;
-    size_t i = 0;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++digits) {
         value = value * 10 + (text[i] - '0');
-        if (value > 1e15) return std::nullopt;
+        if (value > 1e15) return {};
     }
     if (i < text.size() && text[i] == '.') {
         double scale = 0.1;
         for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++digits, scale /= 10)
             value += (text[i] - '0') * scale;
     }
-    if (digits == 0 || i != text.size()) return std::nullopt;
-    return negative ? -value : value;
+    if (digits == 0) return {};
+    return {negative ? -value : value, i};
+}
+
+// Optional sign, digits, optional fraction; nothing else. nullopt for anything that is not such a number.
+std::optional<double> parseDecimal(std::string_view text) {
+    text = trim(text);
+    const ScannedDecimal n = scanDecimal(text);
+    if (n.length == 0 || n.length != text.size()) return std::nullopt;
+    return n.value;
+}
+
+std::optional<int64_t> roundedInto(double value, int64_t min, int64_t max) {
+    const double rounded = std::nearbyint(value);
+    if (rounded < static_cast<double>(min) || rounded > static_cast<double>(max)) return std::nullopt;
+    return static_cast<int64_t>(rounded);
 }
 
 }  // namespace
@@ -170,9 +187,19 @@ std::optional<double> parseDecimal(std::string_view text) {
 std::optional<int64_t> parseNumber(std::string_view text, int64_t min, int64_t max) {
     const auto value = parseDecimal(text);
     if (!value) return std::nullopt;
-    const double rounded = std::nearbyint(*value);
-    if (rounded < static_cast<double>(min) || rounded > static_cast<double>(max)) return std::nullopt;
-    return static_cast<int64_t>(rounded);
+    return roundedInto(*value, min, max);
+}
+
+std::optional<double> leadingDecimal(std::string_view text) {
+    const ScannedDecimal n = scanDecimal(trim(text));
+    if (n.length == 0) return std::nullopt;
+    return n.value;
+}
+
+std::optional<int64_t> leadingNumber(std::string_view text, int64_t min, int64_t max) {
+    const auto value = leadingDecimal(text);
+    if (!value) return std::nullopt;
+    return roundedInto(*value, min, max);
 }
 
 std::optional<bool> parseBoolean(std::string_view text) {

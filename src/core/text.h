@@ -25,6 +25,11 @@ namespace quarvel {
 // Number conversions as the settings files use them: optional sign, digits, optional fraction rounded
 // half to even. Empty text, other characters, or a value outside [min, max] give nullopt.
 [[nodiscard]] std::optional<int64_t> parseNumber(std::string_view text, int64_t min, int64_t max);
+// The number at the start of a text, as command words are read: what follows it is ignored ("70abc" gives
+// 70, "1.7x" gives 1.7). nullopt when the text does not start with a number; leadingNumber also when the
+// rounded value lies outside [min, max].
+[[nodiscard]] std::optional<double> leadingDecimal(std::string_view text);
+[[nodiscard]] std::optional<int64_t> leadingNumber(std::string_view text, int64_t min, int64_t max);
 // "True"/"False" in any case, or a number (0 is False).
 [[nodiscard]] std::optional<bool> parseBoolean(std::string_view text);
 // Up to 8 hexadecimal digits, as a 32-bit two's complement value.
