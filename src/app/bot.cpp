@@ -1,5 +1,6 @@
 #include "app/bot.h"
 
+#include "commands/moderation_commands.h"
 #include "core/colors.h"
 #include "core/settings_file.h"
 #include "core/time_format.h"
@@ -67,6 +68,8 @@ Bot::Bot(const BotPorts& ports, std::filesystem::path folder, BotOptions options
     modules_.add(channel_);
     modules_.add(moderation_);
     modules_.add(commands_);
+    registerModerationCommands(commands_.registry(), {chat_, users_.access(), console_, channel_.queue(),
+                                                      channel_.roster(), moderation_});
     if (options.registerCommands) options.registerCommands(commands_.registry());
     for (Module* m : options.extraModules) modules_.add(*m);
     InitDefaults(settings_);
