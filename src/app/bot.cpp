@@ -1,5 +1,6 @@
 #include "app/bot.h"
 
+#include "commands/moderation_commands.h"
 #include "commands/protection_commands.h"
 #include "commands/setting_commands.h"
 #include "core/colors.h"
@@ -69,6 +70,8 @@ Bot::Bot(const BotPorts& ports, std::filesystem::path folder, BotOptions options
     modules_.add(channel_);
     modules_.add(moderation_);
     modules_.add(commands_);
+    registerModerationCommands(commands_.registry(), {chat_, users_.access(), console_, channel_.queue(),
+                                                      channel_.roster(), moderation_});
     registerProtectionCommands(
         commands_.registry(),
         {settings_, settingsFile_, chat_, moderation_.flood(), moderation_.password(), channel_.roster(),

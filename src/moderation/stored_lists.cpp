@@ -282,6 +282,8 @@ void StoredLists::RemoveFromAutoBanList(std::string_view name) {
                               [](const std::string& e) { return e.empty(); });
 }
 
+void StoredLists::ClearAutoBanList() { autoBans_.assign(kAutoBanStartPositions, std::string()); }
+
 bool StoredLists::IsOnAutoBanList(std::string_view name) const { return containsSorted(autoBans_, name); }
 
 }  // namespace quarvel

@@ -59,6 +59,8 @@ class StoredLists final : public BanMemory {
     // The auto-ban list. Removal matches the name and the entries cut at their first "@".
     void AddToAutoBanList(std::string_view name) override;
     void RemoveFromAutoBanList(std::string_view name);
+    // Back to the three empty positions it starts with.
+    void ClearAutoBanList();
     [[nodiscard]] bool IsOnAutoBanList(std::string_view name) const;
 
     // Positions, empty ones included (for tests and the benchmark).
@@ -87,7 +89,8 @@ class StoredLists final : public BanMemory {
     std::vector<std::string> tagbans_ = std::vector<std::string>(1);
     // Each tagban already escaped for WildcardMatchRaw, at the same position, so a scan copies nothing.
     std::vector<std::string> tagbanPatterns_ = std::vector<std::string>(1);
-    std::vector<std::string> autoBans_ = std::vector<std::string>(3);
+    static constexpr size_t kAutoBanStartPositions = 3;
+    std::vector<std::string> autoBans_ = std::vector<std::string>(kAutoBanStartPositions);
     LoadState shitlistState_ = LoadState::NotLoaded;
     LoadState safelistState_ = LoadState::NotLoaded;
     LoadState tagbansState_ = LoadState::NotLoaded;

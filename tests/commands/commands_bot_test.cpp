@@ -2,21 +2,12 @@
 // leaves as a chat packet when the queue lets it; a "/" line typed at the input line is the console's.
 #include <gtest/gtest.h>
 
-#include "../app/bot_harness.h"
-#include "../bnet/connection_harness.h"
+#include "commands_bot_harness.h"
 
 namespace quarvel::test {
 namespace {
 
 using namespace colors;
-
-constexpr const char* kProfile =
-    "[Config]\r\nusername=QuarvelBot\r\npassword=pw\r\ncdkey=1234567890123\r\nproduct=RATS\r\n"
-    "server=10.0.0.1\r\nhome=Home\r\nusebnls=False\r\ntrigger=!\r\n";
-
-std::string chatEvent(uint32_t id, std::string_view name, std::string_view text) {
-    return bncs(0x0F, dword(id) + dword(0) + dword(40) + std::string(12, '\0') + nt(name) + nt(text));
-}
 
 struct CommandBot {
     std::vector<std::string> calls;
@@ -28,26 +19,8 @@ struct CommandBot {
                      });
                  }};
 
-    CommandBot() {
-        h.dir.write("settings.ini", "[Options]\r\nGetNews=False\r\nProfile=Main.ini\r\nWhisperCmds=True\r\n");
-        h.dir.write("profiles/Main.ini", kProfile);
-        h.dir.write("users.txt", "\"Friend\",20,\"\",\"\"\r\n");
-        writeStarcraftFiles(h.dir);
-        h.bot.Load();
-        h.bot.onMainWindowShown();
-        h.bot.mnuConnect();
-        h.bnet.injectConnected();
-        h.bnet.injectData(bncs(0x0A, nt("QuarvelBot") + nt("RATS") + nt("QuarvelBot")));
-        h.bnet.clearSent();
-    }
-    // The chat lines sent (packet 0x0E), without their frame.
-    std::vector<std::string> chatLines() const {
-        std::vector<std::string> lines;
-        for (const std::string& s : h.bnet.sent())
-            if (s.size() > 5 && static_cast<uint8_t>(s[1]) == 0x0E)
-                lines.push_back(s.substr(4, s.size() - 5));
-        return lines;
-    }
+    CommandBot() { logOnToChat(h, "WhisperCmds=True\r\n", "\"Friend\",20,\"\",\"\"\r\n"); }
+    std::vector<std::string> chatLines() const { return sentChatLines(h); }
 };
 
 TEST(CommandsOnTheBot, WhisperedCommandsAreAnsweredByWhisperAtTheQueuesPace) {

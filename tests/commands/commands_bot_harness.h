@@ -1,0 +1,43 @@
+// A whole bot logged on to chat through the fake server, for the commands' scenario tests: chat events go
+// in as packets, and the chat lines the queue lets out are read back without their frame.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "../app/bot_harness.h"
+#include "../bnet/connection_harness.h"
+
+namespace quarvel::test {
+
+inline std::string chatEvent(uint32_t id, std::string_view name, std::string_view text, uint32_t flags = 0) {
+    return bncs(0x0F, dword(id) + dword(flags) + dword(40) + std::string(12, '\0') + nt(name) + nt(text));
+}
+
+// Logs the bot on as QuarvelBot with the trigger "!", the given [Options] lines and users.txt, and forgets
+// what it sent on the way.
+inline void logOnToChat(BotHarness& h, std::string_view options, std::string_view usersFile) {
+    h.dir.write("settings.ini", "[Options]\r\nGetNews=False\r\nProfile=Main.ini\r\n" + std::string(options));
+    h.dir.write("profiles/Main.ini",
+                "[Config]\r\nusername=QuarvelBot\r\npassword=pw\r\ncdkey=1234567890123\r\nproduct=RATS\r\n"
+                "server=10.0.0.1\r\nhome=Home\r\nusebnls=False\r\ntrigger=!\r\n");
+    h.dir.write("users.txt", std::string(usersFile));
+    writeStarcraftFiles(h.dir);
+    h.bot.Load();
+    h.bot.onMainWindowShown();
+    h.bot.mnuConnect();
+    h.bnet.injectConnected();
+    h.bnet.injectData(bncs(0x0A, nt("QuarvelBot") + nt("RATS") + nt("QuarvelBot")));
+    h.bnet.clearSent();
+}
+
+// The chat lines sent (packet 0x0E), without their frame.
+inline std::vector<std::string> sentChatLines(const BotHarness& h) {
+    std::vector<std::string> lines;
+    for (const std::string& s : h.bnet.sent())
+        if (s.size() > 5 && static_cast<uint8_t>(s[1]) == 0x0E) lines.push_back(s.substr(4, s.size() - 5));
+    return lines;
+}
+
+}  // namespace quarvel::test
