@@ -175,6 +175,23 @@ std::optional<int64_t> parseNumber(std::string_view text, int64_t min, int64_t m
     return static_cast<int64_t>(rounded);
 }
 
+double leadingNumber(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    constexpr double kHuge = 1e18;
+    double value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        value = value > kHuge ? kHuge * 10 : value * 10 + (text[i] - '0');
+    if (i < text.size() && text[i] == '.' && value <= kHuge) {
+        double scale = 0.1;
+        for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, scale /= 10)
+            value += (text[i] - '0') * scale;
+    }
+    return negative ? -value : value;
+}
+
 std::optional<bool> parseBoolean(std::string_view text) {
     text = trim(text);
     if (equalsNoCase(text, "true")) return true;

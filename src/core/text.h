@@ -25,6 +25,9 @@ namespace quarvel {
 // Number conversions as the settings files use them: optional sign, digits, optional fraction rounded
 // half to even. Empty text, other characters, or a value outside [min, max] give nullopt.
 [[nodiscard]] std::optional<int64_t> parseNumber(std::string_view text, int64_t min, int64_t max);
+// The number at the start of a text, as typed values are read: blanks, optional sign, digits, optional
+// fraction, then anything ("70abc" is 70, "abc" 0). Not rounded; magnitudes past 1e18 read as 1e19.
+[[nodiscard]] double leadingNumber(std::string_view text);
 // "True"/"False" in any case, or a number (0 is False).
 [[nodiscard]] std::optional<bool> parseBoolean(std::string_view text);
 // Up to 8 hexadecimal digits, as a 32-bit two's complement value.

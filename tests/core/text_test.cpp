@@ -22,6 +22,11 @@ TEST(Text, NumberConversions) {
     EXPECT_EQ(parseBoolean("yes"), std::nullopt);
     EXPECT_EQ(parseBoolean("0.4"), true);  // any number but 0, before rounding
     EXPECT_EQ(parseBoolean("0.0"), false);
+    EXPECT_EQ(leadingNumber("70abc"), 70);
+    EXPECT_EQ(leadingNumber("abc"), 0);
+    EXPECT_EQ(leadingNumber(" -45.5x"), -45.5);
+    EXPECT_EQ(leadingNumber("+"), 0);
+    EXPECT_EQ(leadingNumber(std::string(5000, '9')), 1e19);  // no infinity from a wall of digits
     EXPECT_EQ(parseHex32("CF"), 207);
     EXPECT_EQ(parseHex32("ffffffff"), -1);
     EXPECT_EQ(parseHex32("123456789"), std::nullopt);
