@@ -37,8 +37,11 @@ Bot::Bot(const BotPorts& ports, std::filesystem::path folder, BotOptions options
       connection_({ports.bnet, ports.bnls, ports.timers, ports.clock, console_, ports.desktop, settings_,
                    config_, chat_, keyHash_, folder_, ports.hostLookup, *this, *this}),
       users_(chat_, console_, folder_, lists_),
+      rankSafelist_(lists_),
+      ranks_(settings_, chat_, console_, folder_, users_.database(), rankSafelist_),
+      rankGreetings_(ranks_.ranks()),
       channel_({ports.timers, ports.clock, console_, settings_, settingsFile_, ini_, config_, chat_,
-                connection_, ports.roster, noScriptSwitch_, noRanks_, versionText(),
+                connection_, ports.roster, noScriptSwitch_, rankGreetings_, versionText(),
                 [this](uint32_t max) { return std::uniform_int_distribution<uint32_t>(0, max)(random_); }}),
       moderation_({ports.timers, ports.clock, console_, settings_, config_, chat_, channel_.state(),
                    channel_.queue(), channel_.roster(), lists_, users_.access()}),
@@ -107,7 +110,7 @@ void Bot::Load() {
         console_.AddChat(notice, colors::Orange);
         ports_.errors << "quarvel: " << notice << std::endl;  // the log cannot hold it
     }
-    settingsFile_.LoadSettings();
+    settingsFile_.LoadSettings([this] { ranks_.applyRanksFileSetting(); });
     writeLogHeader("Quarvel Started");
     console_.AddChat(
         {{"To hide the bot, or to show it again press ", colors::Green},
@@ -158,7 +161,7 @@ void Bot::writeLogHeader(std::string_view what) {
 }
 
 void Bot::mnuReloadAll() {
-    settingsFile_.LoadSettings();
+    settingsFile_.LoadSettings([this] { ranks_.applyRanksFileSetting(); });
     profiles_.reloadConfig();
     modules_.load();
 }

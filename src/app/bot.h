@@ -15,6 +15,7 @@
 #include "bnet/packet_buffer.h"
 #include "channel/channel_module.h"
 #include "channel/chat_dispatch.h"
+#include "channel/user_rank_greetings.h"
 #include "commands/command_module.h"
 #include "core/bot_config.h"
 #include "core/bot_folder.h"
@@ -38,6 +39,8 @@
 #include "keyhash/keyhash_library.h"
 #include "moderation/moderation_module.h"
 #include "moderation/stored_lists.h"
+#include "moderation/stored_safelist.h"
+#include "users/ranks_module.h"
 #include "users/users_module.h"
 
 namespace quarvel {
@@ -168,13 +171,16 @@ class Bot : private SessionEvents, private ChatEventHandler {
     NoScriptCommandsYet noScriptCommands_;
     NoGameYet noGame_;
     NoClanYet noClan_;
-    NoRanksYet noRanks_;
     // Every subsystem, in dependency order; the lifecycle runs over them in this order.
     ModuleList modules_;
     // The stored lists come before the users, whose access rules ask the safelist.
     StoredLists lists_;
     ConnectionManager connection_;
     UsersModule users_;
+    // The rank system changes the safelist and gives the greeter its greetings.
+    StoredSafelist rankSafelist_;
+    RanksModule ranks_;
+    UserRankGreetings rankGreetings_;
     ChannelModule channel_;
     ModerationModule moderation_;
     CommandModule commands_;

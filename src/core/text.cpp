@@ -1,5 +1,6 @@
 #include "core/text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -156,8 +157,7 @@ ScannedDecimal scanDecimal(std::string_view text) {
     size_t digits = 0;
     double value = 0;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++digits) {
-        value = value * 10 + (text[i] - '0');
-        if (value > 1e15) return {};
+        value = std::min(value * 10 + (text[i] - '0'), 1e16);
     }
     if (i < text.size() && text[i] == '.') {
         double scale = 0.1;

@@ -27,7 +27,7 @@ namespace quarvel {
 [[nodiscard]] std::optional<int64_t> parseNumber(std::string_view text, int64_t min, int64_t max);
 // The number at the start of a text, as command words are read: what follows it is ignored ("70abc" gives
 // 70, "1.7x" gives 1.7). nullopt when the text does not start with a number; leadingNumber also when the
-// rounded value lies outside [min, max].
+// rounded value lies outside [min, max]. A wall of digits reads as 1e16, out of every range.
 [[nodiscard]] std::optional<double> leadingDecimal(std::string_view text);
 [[nodiscard]] std::optional<int64_t> leadingNumber(std::string_view text, int64_t min, int64_t max);
 // "True"/"False" in any case, or a number (0 is False).

@@ -100,6 +100,27 @@ TEST(Startup, WithoutAHotKeyTheWindowIsMinimisedInstead) {
          {{"The hide hot key is unavailable on this desktop; the window is minimised instead.", Magenta}}}));
 }
 
+TEST(Startup, RanksAreReadWithTheSettingsWhileRanksFileIsOn) {
+    BotHarness h;
+    h.dir.write("settings.ini", "[Options]\r\nStartStatus=1\r\nGetNews=False\r\nRanksFile=True\r\n");
+    h.dir.write("ranks.txt", "{Peon|20|C|False|Hi}\r\n");
+    h.bot.Load();
+    const Line loaded{{"Bot settings loaded!", Silver}};
+    EXPECT_TRUE(containsInOrder(h.shown(), {{{"Ranks file loaded (1 ranks)", Silver}}, loaded}));
+
+    h.dir.write("settings.ini", "[Options]\r\nRanksFile=False\r\n");
+    h.view.lines.clear();
+    h.bot.mnuReloadAll();
+    EXPECT_TRUE(containsInOrder(h.shown(), {loaded}));
+    for (const std::string& text : h.view.texts()) EXPECT_EQ(text.find("Ranks"), std::string::npos) << text;
+
+    std::filesystem::remove(h.dir.path() / "ranks.txt");
+    h.dir.write("settings.ini", "[Options]\r\nRanksFile=True\r\n");
+    h.view.lines.clear();
+    h.bot.mnuReloadAll();
+    EXPECT_TRUE(containsInOrder(h.shown(), {{{"No Ranks.txt File Found", Orange}}, loaded}));
+}
+
 TEST(Startup, AutoConnectProfile) {
     BotHarness h;
     h.dir.write("settings.ini", "[Options]\r\nProfile=Main.ini\r\nStartStatus=1\r\nGetNews=False\r\n");

@@ -22,6 +22,12 @@ TEST(Text, NumberConversions) {
     EXPECT_EQ(parseBoolean("yes"), std::nullopt);
     EXPECT_EQ(parseBoolean("0.4"), true);  // any number but 0, before rounding
     EXPECT_EQ(parseBoolean("0.0"), false);
+    EXPECT_EQ(leadingDecimal("70abc"), 70);
+    EXPECT_EQ(leadingDecimal("abc"), std::nullopt);
+    EXPECT_EQ(leadingDecimal(" -45.5x"), -45.5);
+    EXPECT_EQ(leadingDecimal("+"), std::nullopt);
+    EXPECT_EQ(leadingDecimal(std::string(5000, '9')), 1e16);  // no infinity from a wall of digits
+    EXPECT_EQ(parseNumber(std::string(40, '9'), 0, 255), std::nullopt);
     EXPECT_EQ(parseHex32("CF"), 207);
     EXPECT_EQ(parseHex32("ffffffff"), -1);
     EXPECT_EQ(parseHex32("123456789"), std::nullopt);

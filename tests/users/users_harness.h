@@ -1,4 +1,5 @@
-// A user database on fakes: console recorder, a temporary bot folder, a safelist the test fills.
+// A user database on fakes: console recorder, a temporary bot folder, a safelist the test fills (and the
+// rank system changes).
 #pragma once
 
 #include <set>
@@ -8,6 +9,7 @@
 #include "core/chat_state.h"
 #include "core/text.h"
 #include "fakes/bytes.h"
+#include "users/safelist_changes.h"
 #include "users/users_file.h"
 #include "users/users_module.h"
 
@@ -26,9 +28,11 @@ inline void PrintTo(const FileError& e, std::ostream* os) { *os << e.number << "
 
 namespace quarvel::test {
 
-struct ListedSafelist : SafelistCheck {
+struct ListedSafelist : SafelistChanges {
     std::set<std::string> names;  // lower case
     bool IsOnSafelist(std::string_view name) const override { return names.count(toLower(name)) > 0; }
+    void AddToSafelist(std::string_view name) override { names.insert(toLower(name)); }
+    void RemoveFromSafelist(std::string_view name) override { names.erase(toLower(name)); }
 };
 
 struct UsersHarness : ConsoleHarness {
