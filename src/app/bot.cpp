@@ -45,6 +45,8 @@ Bot::Bot(const BotPorts& ports, std::filesystem::path folder, BotOptions options
                 [this](uint32_t max) { return std::uniform_int_distribution<uint32_t>(0, max)(random_); }}),
       moderation_({ports.timers, ports.clock, console_, settings_, config_, chat_, channel_.state(),
                    channel_.queue(), channel_.roster(), lists_, users_.access()}),
+      lastSeen_({settings_, chat_, users_.access(), ports.clock, console_, folder_}),
+      mail_(ports.clock, console_, folder_),
       commands_({settings_, config_, chat_, users_.access(), console_, channel_.queue(), noScriptCommands_}),
       dispatcher_({console_,
                    ports.clock,
@@ -61,8 +63,8 @@ Bot::Bot(const BotPorts& ports, std::filesystem::path folder, BotOptions options
                    moderation_,
                    moderation_.password(),
                    commands_,
-                   noLastSeen_,
-                   noMail_,
+                   lastSeen_,
+                   mail_,
                    noScriptEvents_,
                    noGame_,
                    noClan_,
@@ -72,6 +74,8 @@ Bot::Bot(const BotPorts& ports, std::filesystem::path folder, BotOptions options
     modules_.add(users_);
     modules_.add(channel_);
     modules_.add(moderation_);
+    modules_.add(lastSeen_);
+    modules_.add(mail_);
     modules_.add(commands_);
     registerModerationCommands(commands_.registry(), {chat_, users_.access(), console_, channel_.queue(),
                                                       channel_.roster(), moderation_});

@@ -41,6 +41,8 @@
 #include "moderation/stored_lists.h"
 #include "moderation/stored_safelist.h"
 #include "users/ranks_module.h"
+#include "users/last_seen.h"
+#include "users/mail_store.h"
 #include "users/users_module.h"
 
 namespace quarvel {
@@ -164,8 +166,6 @@ class Bot : private SessionEvents, private ChatEventHandler {
     ChatState chat_;
     std::mt19937 random_;  // the queue's random load-mode delay
     // Stand-ins for the subsystems that are not built yet; each is replaced when its subsystem lands.
-    NoLastSeenYet noLastSeen_;
-    NoMailYet noMail_;
     NoScriptEventsYet noScriptEvents_;
     NoScriptsYet noScriptSwitch_;
     NoScriptCommandsYet noScriptCommands_;
@@ -183,6 +183,9 @@ class Bot : private SessionEvents, private ChatEventHandler {
     UserRankGreetings rankGreetings_;
     ChannelModule channel_;
     ModerationModule moderation_;
+    // After the lists: the saves and loads run users, lists, last-seen.
+    LastSeenList lastSeen_;
+    MailStore mail_;
     CommandModule commands_;
     // The chat event handlers, built last: they call every subsystem.
     ChatDispatcher dispatcher_;

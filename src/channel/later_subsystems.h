@@ -10,6 +10,8 @@
 #include <variant>
 #include <vector>
 
+#include "users/chat_sightings.h"
+
 namespace quarvel {
 
 // The outcome of the join screening: the join was dropped (the roster keeps the bare data and nothing is
@@ -62,18 +64,6 @@ class CommandParser {
   public:
     virtual ~CommandParser() = default;
     virtual void ParseCommand(const std::string& text, const std::string& speaker, bool fromConsole) = 0;
-};
-
-class LastSeen {
-  public:
-    virtual ~LastSeen() = default;
-    virtual void TouchLastSeen(const std::string& name) = 0;
-};
-
-class Mail {
-  public:
-    virtual ~Mail() = default;
-    [[nodiscard]] virtual int CountUnreadMail(const std::string& lowerName) = 0;
 };
 
 using ScriptArg = std::variant<std::string, int64_t, bool>;
@@ -142,16 +132,6 @@ class NoChannelPasswordYet : public ChannelPassword {
   public:
     void PassWhisper(const std::string&, const std::string&) override {}
     void PassLeave(const std::string&) override {}
-};
-
-class NoLastSeenYet : public LastSeen {
-  public:
-    void TouchLastSeen(const std::string&) override {}
-};
-
-class NoMailYet : public Mail {
-  public:
-    [[nodiscard]] int CountUnreadMail(const std::string&) override { return 0; }
 };
 
 class NoScriptEventsYet : public ScriptEvents {

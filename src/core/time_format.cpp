@@ -33,4 +33,10 @@ std::string formatDebugStamp(const LocalTime& t) {
     return buf + formatTime(t);
 }
 
+std::string formatSortableDateTime(const LocalTime& t) {
+    char buf[32];
+    snprintf(buf, sizeof buf, "%04d-%02d-%02d ", t.year % 10000, t.month % 100, t.day % 100);
+    return buf + formatTime(t);
+}
+
 }  // namespace quarvel

@@ -34,6 +34,14 @@ struct BotHarness {
               BotOptions{.extraModules = std::move(extra), .registerCommands = std::move(commands)}) {}
 
     std::vector<Line> shown() const { return view.linesWithoutStamps(); }
+    // The chat lines sent (packet 0x0E), without their frame.
+    std::vector<std::string> chatLines() const {
+        std::vector<std::string> lines;
+        for (const std::string& s : bnet.sent())
+            if (s.size() > 5 && static_cast<uint8_t>(s[1]) == 0x0E)
+                lines.push_back(s.substr(4, s.size() - 5));
+        return lines;
+    }
     std::string log() const { return dir.read("logs/12-11-26.log").value_or(""); }
 };
 

@@ -42,8 +42,9 @@ TEST(Startup, NoSettingsAndNoProfile) {
                                     {{"Invalid users file: File not found #53", Orange}},
                                     {{"Invalid Safelist file: #53 File not found", Orange}},
                                     {{"Invalid shitlist file: #53 File not found", Orange}},
+                                    {{"Invalid lastseen file: #53 File not found", Orange}},
                                     {{"Attempting to download news...", White}}}));
-    EXPECT_EQ(h.shown().size(), 9u);
+    EXPECT_EQ(h.shown().size(), 10u);
     EXPECT_EQ(h.bnet.connectCount(), 0);
     EXPECT_EQ(h.http.requested, std::vector<std::string>{"http://news.quarvel.net/news.txt"});
 }
