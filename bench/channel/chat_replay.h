@@ -19,6 +19,7 @@
 #include "fakes/fake_desktop.h"
 #include "fakes/fake_host_lookup.h"
 #include "fakes/fake_transport.h"
+#include "fakes/silent_sinks.h"
 #include "fakes/temp_folder.h"
 #include "fakes/virtual_clock.h"
 
@@ -194,22 +195,8 @@ inline Replay makeReplay(uint32_t botFlags = 0) {
     return r;
 }
 
-// Draws nothing: the console and the user list with the chat view off.
-struct NoConsole : ConsoleSink {
-    void append(std::string_view, Color, int) override {}
-    void deleteFirstLine() override {}
-    void clear() override {}
-    void setFontSize(int) override {}
-    void beginUpdate() override {}
-    void endUpdate() override {}
-};
-struct NoUserList : RosterViewSink {
-    void insert(size_t, std::string_view, int, std::string_view) override {}
-    void remove(size_t) override {}
-    void clear() override {}
-    void setHeading(std::string_view) override {}
-    [[nodiscard]] bool listShown() const override { return false; }
-};
+using NoConsole = test::SilentConsole;
+using NoUserList = test::SilentUserList;
 
 // A bot in a fresh folder, connected and in the channel, on the given console and user list.
 struct BenchBot {

@@ -17,6 +17,7 @@
 #include "fakes/fake_host_lookup.h"
 #include "fakes/fake_transport.h"
 #include "fakes/server_quota.h"
+#include "fakes/silent_sinks.h"
 #include "fakes/temp_folder.h"
 #include "fakes/virtual_clock.h"
 
@@ -38,22 +39,8 @@ std::string chatEvent(ChatEventId id, uint32_t flags, uint32_t ping, std::string
     return *bncsFrame(0x0F, p.body());
 }
 
-// The console and the user list draw nothing and keep nothing, so memory shows only what the bot holds.
-struct NoConsole : ConsoleSink {
-    void append(std::string_view, Color, int) override {}
-    void deleteFirstLine() override {}
-    void clear() override {}
-    void setFontSize(int) override {}
-    void beginUpdate() override {}
-    void endUpdate() override {}
-};
-struct NoUserList : RosterViewSink {
-    void insert(size_t, std::string_view, int, std::string_view) override {}
-    void remove(size_t) override {}
-    void clear() override {}
-    void setHeading(std::string_view) override {}
-    [[nodiscard]] bool listShown() const override { return false; }
-};
+using NoConsole = test::SilentConsole;
+using NoUserList = test::SilentUserList;
 
 struct Sent {
     uint32_t at;
