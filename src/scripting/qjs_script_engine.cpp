@@ -22,11 +22,14 @@ QString toQString(std::string_view bytes) { return QString::fromStdString(toDisp
 std::string fromQString(const QString& s) { return utf8ToCp1252(s.toUtf8().toStdString()); }
 
 // Module code runs inside a function, so its names stay its own; the function hands back a resolver that
-// finds the module's procedures by name. The prefix shares line 1 so line numbers stay those of the file.
-constexpr char kModulePrefix[] = "(function () {";
+// finds the module's procedures by name. What the module only sees through the global scope (global.txt's
+// procedures, the objects' members) is not the module's own: global.txt's event procedures are never
+// raised. The prefix shares line 1 so line numbers stay those of the file.
+constexpr char kModulePrefix[] = "(function (__quarvelGlobal) {";
 constexpr char kModuleSuffix[] =
     "\n;return function (__quarvelName) { try { var f = eval(__quarvelName); "
-    "return typeof f === \"function\" ? f : undefined; } catch (e) { return undefined; } };\n})";
+    "return typeof f === \"function\" && f !== __quarvelGlobal[__quarvelName] ? f : undefined; "
+    "} catch (e) { return undefined; } };\n})";
 
 // Builds a script-side object whose members call back into the bridge. The bridge itself stays inside
 // this closure: scripts never hold it.
@@ -297,7 +300,7 @@ bool QjsScriptEngine::addCode(std::string_view module, std::string_view code) {
         setError(function, &mod, trace.isEmpty() ? std::string() : trace.front().toStdString());
         return false;
     }
-    const QJSValue resolver = function.call();
+    const QJSValue resolver = function.call({js_->globalObject()});
     if (resolver.isError() || !resolver.isCallable()) {
         setError(resolver, &mod, {});
         return false;

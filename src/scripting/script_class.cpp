@@ -22,12 +22,12 @@ ScriptClass::ScriptClass(const Deps& deps) : d_(deps) {
         {"AddChat",
          [this](Args a) {
              std::string txt = toText(argAt(a, 1));
-             Color color = static_cast<Color>(toLong(argAt(a, 0)));
+             Color color = colors::White;
              // Called with the text alone, the first argument is the text.
-             if (txt.empty()) {
+             if (txt.empty())
                  txt = toText(argAt(a, 0));
-                 color = colors::White;
-             }
+             else
+                 color = static_cast<Color>(toLong(argAt(a, 0)));
              d_.console.AddChat(txt, color, toBool(argAt(a, 2)), false);
              return none();
          }},

@@ -25,6 +25,7 @@ TEST(LoadScripts, FilesInNameOrderWithTheirMessages) {
                  {"global.txt",
                   "function shared() { return 'shared'; }\nfunction Event_Load() { AddChat('never'); }"},
                  {"empty.txt", ""},
+                 {"c.txt", "var unused = 0;"},  // raises none of global.txt's events
                  {"bad.txt", "var a = 1;\nvar b = ;\n"},
                  {"Notes.TXT", "AddChat('not a script');"},
                  {"old.txt.bak", "function Event_Load() { AddChat(65280, 'old ' + shared()); }"},
@@ -40,11 +41,21 @@ TEST(LoadScripts, FilesInNameOrderWithTheirMessages) {
          {{"A loaded", Green}},
          {{"b loaded", Green}},
          {{"old shared", Green}},
-         {{"Script files loaded: A.txt, b.txt, bad.txt, empty.txt, Global, old.txt.bak (6 scripts)",
+         {{"Script files loaded: A.txt, b.txt, bad.txt, c.txt, empty.txt, Global, old.txt.bak (7 scripts)",
            Silver}}}));
     const std::vector<std::string> texts = b.h.view.texts();
     for (const char* never : {"never", "not a script", "hidden", "backup"})
         EXPECT_THAT(texts, Not(Contains(::testing::HasSubstr(never))));
+    EXPECT_FALSE(hasErrorLine(texts));
+}
+
+TEST(LoadScripts, ColumnsOfTheFirstLineCountFromTheStartOfTheFile) {
+    ScriptBot b(std::map<std::string, std::string>{{"first.txt", "var = 1;\n"}});
+    EXPECT_TRUE(containsInOrder(
+        b.h.shown(),
+        {{{"Error Loading VBScript File(first.txt) #1002 SyntaxError: Expected token `identifier' Line: "
+           "1 Column: 5 Text: var = 1;",
+           Orange}}}));
 }
 
 TEST(LoadScripts, NoFilesAndScriptingOff) {
@@ -199,6 +210,32 @@ TEST(RaiseScriptEvent, ARunawayScriptIsInterruptedAndTheBotGoesOn) {
          {{"next heard again", Green}},
          {{"tick 1000", Green}},
          {{"tick 2000", Green}}}));
+}
+
+}  // namespace
+}  // namespace quarvel::test
+
+namespace quarvel::test {
+namespace {
+
+TEST(ScriptSwitch, LoadModePausesScriptsAndItsEndResumesThemWithoutAReload) {
+    ScriptBot b(
+        {{"a.txt", "function Event_Usertalk(name, flags, text) { AddChat(65280, 'heard ' + text); }\n"}},
+        Options{"[Ops]\r\nLoadUpper=6\r\nLoadLower=4\r\n"});
+    b.enterChat();
+    for (const char* name : {"u1", "u2", "u3", "u4", "u5", "u6"})
+        b.event(1, 0, 0, name, "RATS 0 0 0 0 0 0 0 0 RATS");
+    b.mark();
+    b.event(5, 0, 0, "u1", "during load mode");
+    b.event(3, 0, 0, "u5", "");
+    b.event(3, 0, 0, "u6", "");
+    b.event(5, 0, 0, "u1", "after load mode");
+    std::vector<std::string> seen;
+    for (const std::string& l : b.lines())
+        if (l.rfind("heard", 0) == 0 || l.find("VBScripting") != std::string::npos) seen.push_back(l);
+    EXPECT_THAT(seen, ElementsAre("[Bot] VBScripting re-enabled.", "heard after load mode"));
+    const std::vector<std::string> all = b.h.view.texts();
+    EXPECT_EQ(std::count(all.begin(), all.end(), "Script files loaded: a.txt (1 scripts)"), 1);
 }
 
 }  // namespace
