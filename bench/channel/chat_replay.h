@@ -19,6 +19,7 @@
 #include "fakes/fake_desktop.h"
 #include "fakes/fake_host_lookup.h"
 #include "fakes/fake_transport.h"
+#include "fakes/no_script_engine.h"
 #include "fakes/silent_sinks.h"
 #include "fakes/temp_folder.h"
 #include "fakes/virtual_clock.h"
@@ -207,13 +208,14 @@ struct BenchBot {
     FakeTransport bnet;
     FakeTransport bnls;
     FakeHostLookup hostLookup;
+    test::NoScriptEngine scripts;
     std::ofstream errors{"/dev/null"};
     Bot bot;
 
     // `opsSection` goes into settings.ini's [Ops]; `files` are written into the folder before the start.
     BenchBot(ConsoleSink& console, RosterViewSink& roster, bool chatWindow, const std::string& usersFile,
              const std::string& opsSection = "", const std::map<std::string, std::string>& files = {})
-        : bot(BotPorts{clock, clock, console, desktop, http, bnet, bnls, hostLookup, roster, errors},
+        : bot(BotPorts{clock, clock, console, desktop, http, bnet, bnls, hostLookup, roster, errors, scripts},
               dir.path()) {
         dir.write("settings.ini",
                   std::string("[Options]\r\nGetNews=False\r\nProfile=Main.ini\r\nChatWindow=") +

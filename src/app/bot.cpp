@@ -6,6 +6,7 @@
 #include "core/colors.h"
 #include "core/settings_file.h"
 #include "core/time_format.h"
+#include "scripting/script_command_family.h"
 
 namespace quarvel {
 
@@ -33,6 +34,7 @@ Bot::Bot(const BotPorts& ports, std::filesystem::path folder, BotOptions options
       news_(ports.http, console_, settings_),
       random_(std::random_device{}()),
       modules_(console_),
+      scripts_({ports.scriptEngine, console_, settings_, folder_}),
       lists_(console_, folder_),
       connection_({ports.bnet, ports.bnls, ports.timers, ports.clock, console_, ports.desktop, settings_,
                    config_, chat_, keyHash_, folder_, ports.hostLookup, *this, *this}),
@@ -41,13 +43,16 @@ Bot::Bot(const BotPorts& ports, std::filesystem::path folder, BotOptions options
       ranks_(settings_, chat_, console_, folder_, users_.database(), rankSafelist_),
       rankGreetings_(ranks_.ranks()),
       channel_({ports.timers, ports.clock, console_, settings_, settingsFile_, ini_, config_, chat_,
-                connection_, ports.roster, noScriptSwitch_, rankGreetings_, versionText(),
+                connection_, ports.roster, scripts_, rankGreetings_, versionText(),
                 [this](uint32_t max) { return std::uniform_int_distribution<uint32_t>(0, max)(random_); }}),
       moderation_({ports.timers, ports.clock, console_, settings_, config_, chat_, channel_.state(),
                    channel_.queue(), channel_.roster(), lists_, users_.access()}),
       lastSeen_({settings_, chat_, users_.access(), ports.clock, console_, folder_}),
       mail_(ports.clock, console_, folder_),
-      commands_({settings_, config_, chat_, users_.access(), console_, channel_.queue(), noScriptCommands_}),
+      commands_({settings_, config_, chat_, users_.access(), console_, channel_.queue(), scripts_}),
+      scriptObjects_({scripts_, ports.scriptEngine, ports.timers, ports.http, console_, channel_.queue(),
+                      commands_, users_.access(), users_.database().table(), lists_, channel_.roster(), chat_,
+                      settings_, config_, folder_, ports.clock, channel_.queue(), connection_}),
       dispatcher_({console_,
                    ports.clock,
                    ports.desktop,
@@ -65,7 +70,7 @@ Bot::Bot(const BotPorts& ports, std::filesystem::path folder, BotOptions options
                    commands_,
                    lastSeen_,
                    mail_,
-                   noScriptEvents_,
+                   scripts_,
                    noGame_,
                    noClan_,
                    versionText()}) {
@@ -77,6 +82,8 @@ Bot::Bot(const BotPorts& ports, std::filesystem::path folder, BotOptions options
     modules_.add(lastSeen_);
     modules_.add(mail_);
     modules_.add(commands_);
+    modules_.add(scripts_);
+    modules_.add(scriptObjects_);
     registerModerationCommands(commands_.registry(), {chat_, users_.access(), console_, channel_.queue(),
                                                       channel_.roster(), moderation_});
     registerProtectionCommands(
@@ -85,6 +92,7 @@ Bot::Bot(const BotPorts& ports, std::filesystem::path folder, BotOptions options
          moderation_, channel_.queue(), [this] { channel_.queue().dropQueuedLines(); }});
     registerSettingCommands(commands_.registry(),
                             {settings_, settingsFile_, channel_.queue(), channel_.greeter()});
+    registerScriptCommands(commands_.registry(), scripts_, settings_);
     if (options.registerCommands) options.registerCommands(commands_.registry());
     for (Module* m : options.extraModules) modules_.add(*m);
     InitDefaults(settings_);
@@ -214,10 +222,13 @@ void Bot::logoutSave() {
     if (!shutdownDone_) saveAll(SaveMode::exitSave());
 }
 
-void Bot::inputLine(std::string_view text) {
-    if (text.empty()) return;
+void Bot::inputLine(std::string_view typed) {
+    if (typed.empty()) return;
+    // Scripts may replace the line or keep it from being sent.
+    std::string text(typed);
+    if (!scripts_.PressedEnter(text) || text.empty()) return;
     if (text.front() == '/')
-        commands_.ParseCommand(std::string(text), chat_.BotName, true);
+        commands_.ParseCommand(text, chat_.BotName, true);
     else
         channel_.queue().QueueLine(text, 1);  // the queue echoes it as it goes out
 }

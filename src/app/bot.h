@@ -32,6 +32,7 @@
 #include "core/ports/desktop.h"
 #include "core/ports/host_lookup.h"
 #include "core/ports/http.h"
+#include "core/ports/script_engine.h"
 #include "core/ports/timers.h"
 #include "core/ports/transport.h"
 #include "core/profiles.h"
@@ -40,9 +41,11 @@
 #include "moderation/moderation_module.h"
 #include "moderation/stored_lists.h"
 #include "moderation/stored_safelist.h"
-#include "users/ranks_module.h"
+#include "scripting/script_objects.h"
+#include "scripting/scripts_module.h"
 #include "users/last_seen.h"
 #include "users/mail_store.h"
+#include "users/ranks_module.h"
 #include "users/users_module.h"
 
 namespace quarvel {
@@ -59,6 +62,7 @@ struct BotPorts {
     RosterViewSink& roster;  // the user list beside the chat view
     // Standard error in the program: notices that must be seen even when the console cannot be logged.
     std::ostream& errors;
+    ScriptEngine& scriptEngine;  // runs the owner's scripts
 };
 
 // What a test (or another front end) adds to a bot.
@@ -97,6 +101,7 @@ class Bot : private SessionEvents, private ChatEventHandler {
     void mnuSaveAll();    // "&Save"
     void mnuReloadSafelist() { lists_.LoadSafelist(); }
     void mnuReloadShitlist() { lists_.LoadShitlist(); }  // the tagbans come with it
+    void mnuReloadScripts() { scripts_.LoadScripts(); }  // "Reload Script Files" and Ctrl+S
     void getNewsFromInet();
     // Writes the log footer and saves every file, once; the window then closes and the program ends.
     void shutdown();
@@ -166,13 +171,13 @@ class Bot : private SessionEvents, private ChatEventHandler {
     ChatState chat_;
     std::mt19937 random_;  // the queue's random load-mode delay
     // Stand-ins for the subsystems that are not built yet; each is replaced when its subsystem lands.
-    NoScriptEventsYet noScriptEvents_;
-    NoScriptsYet noScriptSwitch_;
-    NoScriptCommandsYet noScriptCommands_;
     NoGameYet noGame_;
     NoClanYet noClan_;
     // Every subsystem, in dependency order; the lifecycle runs over them in this order.
     ModuleList modules_;
+    // Built early: the channel pauses scripts, the commands and the chat events raise them. The objects
+    // scripts see come after the parts they reach.
+    ScriptsModule scripts_;
     // The stored lists come before the users, whose access rules ask the safelist.
     StoredLists lists_;
     ConnectionManager connection_;
@@ -187,6 +192,7 @@ class Bot : private SessionEvents, private ChatEventHandler {
     LastSeenList lastSeen_;
     MailStore mail_;
     CommandModule commands_;
+    ScriptObjects scriptObjects_;
     // The chat event handlers, built last: they call every subsystem.
     ChatDispatcher dispatcher_;
     std::function<bool(uint8_t)> hotKeyDown_;

@@ -17,6 +17,7 @@
 #include "app/qt_http.h"
 #include "app/qt_timers.h"
 #include "app/qt_transport.h"
+#include "scripting/qjs_script_engine.h"
 #include "ui/chat_view.h"
 #include "ui/hot_key.h"
 #include "ui/main_window.h"
@@ -61,10 +62,11 @@ int main(int argc, char** argv) {
     quarvel::QtTransport bnet;
     quarvel::QtTransport bnls;
     quarvel::QtHostLookup hostLookup;
+    quarvel::QjsScriptEngine scripts;
     quarvel::ui::MainWindow window(
         {quarvel::Bot::kVersionMajor, quarvel::Bot::kVersionMinor, quarvel::Bot::kVersionRevision});
     quarvel::Bot bot(quarvel::BotPorts{clock, timers, window.chatView(), window, http, bnet, bnls, hostLookup,
-                                       window.userList(), std::cerr},
+                                       window.userList(), std::cerr, scripts},
                      std::filesystem::path(QDir(folder).absolutePath().toStdString()));
 
     quarvel::ui::HotKeyProbe hotKey;

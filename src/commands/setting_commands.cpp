@@ -76,11 +76,6 @@ CommandResult clanSafe(const SettingCommandDeps& d, CommandCall& c) {
     return answer;
 }
 
-CommandResult vbScript(const SettingCommandDeps& d, CommandCall& c) {
-    // The run-time switch only; the file keeps its value until the settings are saved.
-    return "VBScripting" + ToggleOption(d.settings.VBScripting, toLower(c.wordAt(0)));
-}
-
 CommandResult loadMode(const SettingCommandDeps& d, CommandCall& c) {
     bool on = d.loadMode.LoadMode();
     std::string answer = "Loadmode" + ToggleOption(on, toLower(c.wordAt(0)));
@@ -159,7 +154,6 @@ void registerSettingCommands(CommandRegistry& r, const SettingCommandDeps& d) {
     bind("clansafe", clanSafe);
     attachSavedSwitch(r, "autorank", d.settings, d.settingsFile, "Clan Auto Ranking",
                       &BotSettings::AutoClanRank);
-    bind("vbscript", vbScript);
     bind("loadmode", loadMode);
 
     attachSavedSwitch(r, "greet", d.settings, d.settingsFile, "Greeting", &BotSettings::GreetOn,

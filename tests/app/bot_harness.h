@@ -9,6 +9,7 @@
 #include "fakes/fake_desktop.h"
 #include "fakes/fake_host_lookup.h"
 #include "fakes/fake_transport.h"
+#include "fakes/no_script_engine.h"
 #include "fakes/temp_folder.h"
 #include "fakes/virtual_clock.h"
 
@@ -23,14 +24,19 @@ struct BotHarness {
     FakeTransport bnet;
     FakeTransport bnls;
     FakeHostLookup hostLookup;
+    NoScriptEngine noScripts;
+    ScriptEngine& scripts;
     RecordingSink roster;
     std::ostringstream errors;
     Bot bot;
 
     // `extra`: modules the test adds after the bot's own; `commands`: handlers it attaches to the bot's
-    // command registry.
-    explicit BotHarness(std::vector<Module*> extra = {}, std::function<void(CommandRegistry&)> commands = {})
-        : bot(BotPorts{clock, clock, view, desktop, http, bnet, bnls, hostLookup, roster, errors}, dir.path(),
+    // command registry; `engine`: the script engine, none by default.
+    explicit BotHarness(std::vector<Module*> extra = {}, std::function<void(CommandRegistry&)> commands = {},
+                        ScriptEngine* engine = nullptr)
+        : scripts(engine ? *engine : noScripts),
+          bot(BotPorts{clock, clock, view, desktop, http, bnet, bnls, hostLookup, roster, errors, scripts},
+              dir.path(),
               BotOptions{.extraModules = std::move(extra), .registerCommands = std::move(commands)}) {}
 
     std::vector<Line> shown() const { return view.linesWithoutStamps(); }

@@ -271,7 +271,7 @@ TEST(Startup, AFolderThatCannotBeWrittenIsAlsoReportedOnStandardError) {
     // A folder that is not there cannot be written, even by root.
     const std::filesystem::path folder = h.dir.path() / "not-there";
     Bot bot(BotPorts{h.clock, h.clock, h.view, h.desktop, h.http, h.bnet, h.bnls, h.hostLookup, h.roster,
-                     h.errors},
+                     h.errors, h.scripts},
             folder);
     bot.Load();
     const std::string notice =

@@ -16,6 +16,7 @@
 #include "fakes/fake_desktop.h"
 #include "fakes/fake_host_lookup.h"
 #include "fakes/fake_transport.h"
+#include "fakes/no_script_engine.h"
 #include "fakes/server_quota.h"
 #include "fakes/silent_sinks.h"
 #include "fakes/temp_folder.h"
@@ -56,8 +57,9 @@ struct AttackedBot {
     FakeHttp http;
     FakeTransport bnet, bnls;
     FakeHostLookup hostLookup;
+    NoScriptEngine scripts;
     std::ostringstream errors;
-    Bot bot{BotPorts{clock, clock, console, desktop, http, bnet, bnls, hostLookup, roster, errors},
+    Bot bot{BotPorts{clock, clock, console, desktop, http, bnet, bnls, hostLookup, roster, errors, scripts},
             dir.path()};
     std::vector<Sent> lines;  // the chat lines sent, with their tick
     size_t framesRead = 0;

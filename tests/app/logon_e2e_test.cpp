@@ -16,6 +16,7 @@
 #include "fakes/loopback/fake_bnls_server.h"
 #include "fakes/loopback/fake_socks4_server.h"
 #include "fakes/loopback/starcraft_scenario.h"
+#include "fakes/no_script_engine.h"
 #include "fakes/temp_folder.h"
 
 using namespace quarvel;
@@ -36,6 +37,7 @@ struct LiveBot {
     QtTransport bnet;
     QtTransport bnls;
     QtHostLookup hostLookup;
+    NoScriptEngine scripts;
     RecordingSink roster;
     std::unique_ptr<Bot> bot;
 
@@ -44,7 +46,7 @@ struct LiveBot {
                   "[Options]\r\nGetNews=False\r\nStartStatus=1\r\nProfile=Test.ini\r\n" + settings);
         dir.write("profiles/Test.ini", "[Config]\r\nserver=127.0.0.1\r\nhome=Quarvel Test\r\n" + profile);
         bot = std::make_unique<Bot>(
-            BotPorts{clock, timers, view, desktop, http, bnet, bnls, hostLookup, roster, std::cerr},
+            BotPorts{clock, timers, view, desktop, http, bnet, bnls, hostLookup, roster, std::cerr, scripts},
             dir.path(), std::move(options));
         bot->Load();
     }

@@ -16,6 +16,7 @@
 #include "fakes/fake_desktop.h"
 #include "fakes/loopback/fake_bncs_server.h"
 #include "fakes/loopback/starcraft_scenario.h"
+#include "fakes/no_script_engine.h"
 #include "fakes/server_quota.h"
 #include "fakes/temp_folder.h"
 #include "fakes/virtual_clock.h"
@@ -67,6 +68,7 @@ struct QuotaBot {
     CountingTransport bnet{socket};
     QtTransport bnls;
     QtHostLookup hostLookup;
+    NoScriptEngine scripts;
     RecordingSink roster;
     std::unique_ptr<FakeBncsServer> server;
     std::unique_ptr<Bot> bot;
@@ -90,7 +92,7 @@ struct QuotaBot {
         dir.write("profiles/Test.ini", std::string("[Config]\r\nserver=127.0.0.1\r\nhome=Quarvel Test\r\n") +
                                            kStarcraftProfile + profileKeys);
         bot = std::make_unique<Bot>(
-            BotPorts{clock, clock, view, desktop, http, bnet, bnls, hostLookup, roster, std::cerr},
+            BotPorts{clock, clock, view, desktop, http, bnet, bnls, hostLookup, roster, std::cerr, scripts},
             dir.path(), BotOptions{{}, server->port(), 0});
         bot->Load();
         bot->mnuConnect();

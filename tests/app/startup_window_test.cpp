@@ -13,6 +13,7 @@
 #include "core/colors.h"
 #include "fakes/fake_desktop.h"
 #include "fakes/fake_host_lookup.h"
+#include "fakes/no_script_engine.h"
 #include "fakes/temp_folder.h"
 #include "ui/chat_view.h"
 #include "ui/main_window.h"
@@ -66,9 +67,10 @@ class StartupWindowTest : public QObject {
         quarvel::QtTransport bnet;
         quarvel::QtTransport bnls;
         quarvel::test::FakeHostLookup hostLookup;
+        quarvel::test::NoScriptEngine scripts;
         quarvel::ui::MainWindow window({1, 9, 0});
         quarvel::Bot bot(quarvel::BotPorts{clock, timers, window.chatView(), window, http, bnet, bnls,
-                                           hostLookup, window.userList(), std::cerr},
+                                           hostLookup, window.userList(), std::cerr, scripts},
                          dir.path());
         quarvel::ui::MainWindowActions actions;
         actions.shown = [&] { bot.onMainWindowShown(); };

@@ -42,10 +42,6 @@ const Reach kReach[] = {
     {".efp", 90, "Full lockdown is disabled."},
     {".lockdown off", 80, "Channel lockdown disabled"},
     {".ipbans", 80, "IPBanning is disabled."},
-    {".vbscript", 100, "VBScripting is disabled."},
-    {".vbs", 100, "VBScripting is disabled."},
-    {".script", 100, "VBScripting is disabled."},
-    {".scripting", 100, "VBScripting is disabled."},
     {".loadmode", 80, "Loadmode is disabled."},
     {".lm", 80, "Loadmode is disabled."},
     {".forwardwhisper", 90, "Whisper forwarding disabled."},
@@ -126,7 +122,6 @@ const Saved kSaved[] = {
     {".idletime 1.7", "Idle Time Set To: [1.5] Minutes.", "GreetIdle", "IdleTime", "90000"},
     {".idletime 2.2", "Idle Time Set To: [2.5] Minutes.", "GreetIdle", "IdleTime", "150000"},
     {".efp ON", "Full lockdown enabled.", "Options", "EFP", nullptr},  // lower-cased
-    {".vbs ON", "VBScripting enabled.", "Options", "VBScripting", nullptr},
     {".opsmode limited", "Bot set to Limited Mode (Ops Commands + Greet/Idle)", "Options", "CommandMode",
      nullptr},
     {".fw Helper", "Forwarding whispers to [Helper].", "Options", "ForwardWhisper", nullptr},
