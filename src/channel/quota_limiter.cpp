@@ -99,6 +99,12 @@ std::vector<std::string> splitForQuota(std::string_view line, size_t longest) {
         if (!current.empty()) pieces.push_back(prefix + current);
         current.clear();
     };
+    // Talk is cut into pieces that are talk again: a piece that would begin with "/" (the speaker's own
+    // words, a template's middle) would reach the server as a command, so it begins with "." instead.
+    const bool talk = prefix.empty();
+    const auto startsCommand = [&](std::string_view piece) {
+        return talk && !pieces.empty() && !piece.empty() && piece.front() == '/';
+    };
     for (std::string_view word : lineWords(body)) {
         if (!current.empty() && current.size() + 1 + word.size() <= room) {
             current += ' ';
@@ -107,11 +113,16 @@ std::vector<std::string> splitForQuota(std::string_view line, size_t longest) {
         }
         flush();
         // A word longer than a whole piece is cut where the piece ends.
-        while (word.size() > room) {
-            pieces.push_back(prefix + std::string(word.substr(0, room)));
-            word.remove_prefix(room);
+        while (true) {
+            const bool guard = startsCommand(word);
+            const size_t take = guard ? room - 1 : room;
+            if (word.size() <= take || take == 0) {
+                current = guard ? "." + std::string(word) : std::string(word);
+                break;
+            }
+            pieces.push_back(prefix + (guard ? "." : "") + std::string(word.substr(0, take)));
+            word.remove_prefix(take);
         }
-        current = std::string(word);
     }
     flush();
     if (pieces.empty()) return {std::string(line)};

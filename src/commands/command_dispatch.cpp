@@ -141,7 +141,9 @@ void CommandDispatch::routeAnswer(const CommandResult& answer, const CommandCall
         for (std::string& line : lines) line = withoutEchoedSlash(std::move(line), call.args);
     const bool toConsole = call.fromConsole && !call.consoleEcho;
     const bool asCommand = lines.front().starts_with('/');
-    const bool whisper = !asCommand && (d_.settings.WhisperCmds || call.forceWhisper) && !call.consoleEcho;
+    // A forced whisper (a password, mail) stays private even when a user asks for the echo.
+    const bool whisper = !asCommand && ((d_.settings.WhisperCmds && !call.consoleEcho) ||
+                                        (call.forceWhisper && !call.fromConsole));
     const std::string prefix = whisper ? "/w " + call.speaker + " " : std::string();
     for (const std::string& line : lines) {
         if (trimBlanks(line).empty()) continue;
@@ -150,6 +152,36 @@ void CommandDispatch::routeAnswer(const CommandResult& answer, const CommandCall
         else
             d_.queue.QueueLine(prefix + line, 1);
     }
+}
+
+std::string CommandDispatch::maskSecrets(std::string_view text) const {
+    const std::string& trigger = d_.config.trigger;
+    const std::string& bot = d_.chat.BotName;
+    size_t start = 0;
+    for (;;) {
+        std::string_view piece = text.substr(start);
+        size_t i = piece.find_first_not_of(' ');
+        if (i == std::string_view::npos) break;
+        // The command word follows the trigger, the slashes, or the bot's own name.
+        if (!trigger.empty() && piece.substr(i, trigger.size()) == trigger) {
+            i += trigger.size();
+        } else if (piece[i] == '/') {
+            i = piece.find_first_not_of('/', i);
+        } else if (!bot.empty() && equalsNoCase(piece.substr(i, bot.size()), bot)) {
+            i = piece.find_first_not_of(" ,:", i + bot.size());
+        } else {
+            i = std::string_view::npos;
+        }
+        if (i != std::string_view::npos) {
+            const size_t end = piece.find(' ', i);
+            if (end != std::string_view::npos && secretCommand(toLower(piece.substr(i, end - i))))
+                return std::string(text.substr(0, start + end)) + " ********";
+        }
+        const size_t next = text.find("; ", start);
+        if (next == std::string_view::npos) break;
+        start = next + 2;
+    }
+    return std::string(text);
 }
 
 bool CommandDispatch::secretCommand(std::string_view word) const {

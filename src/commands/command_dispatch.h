@@ -38,6 +38,9 @@ class CommandDispatch {
     void routeAnswer(const CommandResult& answer, const CommandCall& call);
     [[nodiscard]] bool secretCommand(std::string_view word) const;
 
+  public:
+    [[nodiscard]] std::string maskSecrets(std::string_view text) const;
+
     Deps d_;
 };
 

@@ -114,15 +114,21 @@ std::string idleSeconds(int32_t ms) {
 // A greet or idle template is said at every join or interval with nobody's access checked: from a chat
 // speaker below full access it may only act, emote or whisper.
 std::string safeTemplate(std::string_view text, const CommandCall& c) {
-    if (c.fromConsole || c.access >= kFullAccess || text.empty() || text.front() != '/')
-        return std::string(text);
-    const std::string command = toLower(text.substr(
-        1, text.find(' ') == std::string_view::npos ? std::string_view::npos : text.find(' ') - 1));
+    if (c.fromConsole || c.access >= kFullAccess) return std::string(text);
+    // Judged as settings.ini will give it back: one pair of enclosing quotes goes when it is read.
+    std::string_view readBack = trim(text);
+    if (readBack.size() >= 2 && readBack.front() == readBack.back() &&
+        (readBack.front() == '"' || readBack.front() == '\''))
+        readBack = trim(readBack.substr(1, readBack.size() - 2));
+    if (readBack.empty() || readBack.front() != '/') return std::string(text);
+    const size_t blank = readBack.find(' ');
+    const std::string command =
+        toLower(readBack.substr(1, blank == std::string_view::npos ? std::string_view::npos : blank - 1));
     constexpr std::array<std::string_view, 6> kAllowed = {"me", "emote", "w", "whisper", "m", "msg"};
     for (std::string_view allowed : kAllowed)
-        if (command == allowed) return std::string(text);
-    const size_t start = text.find_first_not_of('/');
-    return start == std::string_view::npos ? std::string() : std::string(text.substr(start));
+        if (command == allowed) return std::string(readBack);
+    const size_t start = readBack.find_first_not_of('/');
+    return start == std::string_view::npos ? std::string() : std::string(readBack.substr(start));
 }
 
 CommandResult setIdle(const SettingCommandDeps& d, CommandCall& c) {

@@ -84,6 +84,9 @@ TEST(SplitForQuota, TalkAndWhispersAtBlanks) {
         {"a word longer than a piece", "abcdefghij kl", 4, {"abcd", "efgh", "ij", "kl"}},
         {"other commands stay whole", "/ban bob " + words, 16, {"/ban bob " + words}},
         {"a whisper without text", "/w Friend", 5, {"/w Friend"}},
+        // A piece of talk never begins with "/": the server would take it for a command.
+        {"talk whose piece would be a command", "say this /ban Owner", 8, {"say this", "./ban", "Owner"}},
+        {"a cut word that would be a command", "abcd/ban", 4, {"abcd", "./ba", "n"}},
         {"no room after the prefix", "/w Friend " + words, 10, {"/w Friend " + words}},
     };
     for (const auto& row : rows) EXPECT_EQ(splitForQuota(row.line, row.longest), row.pieces) << row.name;

@@ -452,7 +452,11 @@ TEST(SettingCommands, GreetAndIdleTemplatesFromChatMayOnlyActEmoteOrWhisper) {
           Template{".setgreet /whisper ^U hi", 70, "/whisper ^U hi"},
           Template{".setgreet /m ^U hi", 70, "/m ^U hi"}, Template{".setgreet /msg ^U hi", 70, "/msg ^U hi"},
           Template{".setgreet /ban ^U", 100, "/ban ^U"},
-          Template{".setgreet  Welcome  ^U ", 70, "Welcome  ^U"}}) {
+          Template{".setgreet  Welcome  ^U ", 70, "Welcome  ^U"},
+          // Quotes are read off settings.ini: a quoted command is still a command.
+          Template{".setgreet \"/ban Owner\"", 70, "ban Owner"},
+          Template{".setgreet '//ban Owner'", 70, "ban Owner"},
+          Template{".setgreet \"/me waves\"", 70, "/me waves"}}) {
         SCOPED_TRACE(std::string(t.input) + " from " + std::to_string(t.access));
         ProtectionHarness h(t.access);
         h.settings.GreetOn = false;
