@@ -1,8 +1,10 @@
 #include "app/bot.h"
 
+#include "commands/mail_commands.h"
 #include "commands/moderation_commands.h"
 #include "commands/protection_commands.h"
 #include "commands/setting_commands.h"
+#include "commands/user_commands.h"
 #include "core/colors.h"
 #include "core/settings_file.h"
 #include "core/time_format.h"
@@ -93,6 +95,8 @@ Bot::Bot(const BotPorts& ports, std::filesystem::path folder, BotOptions options
     registerSettingCommands(commands_.registry(),
                             {settings_, settingsFile_, channel_.queue(), channel_.greeter()});
     registerScriptCommands(commands_.registry(), scripts_, settings_);
+    registerUserCommands(commands_.registry(), {settings_, users_.database(), ranks_.ranks()});
+    registerMailCommands(commands_.registry(), {users_.database(), mail_});
     if (options.registerCommands) options.registerCommands(commands_.registry());
     for (Module* m : options.extraModules) modules_.add(*m);
     InitDefaults(settings_);
