@@ -1,5 +1,7 @@
 #include "app/bot.h"
 
+#include "commands/control_commands.h"
+#include "commands/info_commands.h"
 #include "commands/moderation_commands.h"
 #include "commands/protection_commands.h"
 #include "commands/setting_commands.h"
@@ -85,6 +87,21 @@ Bot::Bot(const BotPorts& ports, std::filesystem::path folder, BotOptions options
          moderation_, channel_.queue(), [this] { channel_.queue().dropQueuedLines(); }});
     registerSettingCommands(commands_.registry(),
                             {settings_, settingsFile_, channel_.queue(), channel_.greeter()});
+    registerControlCommands(
+        commands_.registry(),
+        {chat_,
+         config_,
+         profiles_,
+         channel_.queue(),
+         console_,
+         ports.desktop,
+         {[this](std::string_view channel) { connection_.tcp().JoinChannel(channel); },
+          [this] { connection_.tcp().LeaveChat(); }, [this] { channel_.queue().ClearQueues(); },
+          [this] { mnuConnect(); }, [this] { windowClosed(); }, [this] { hideWindow(); },
+          [this] { showWindow(); }}});
+    registerInfoCommands(commands_.registry(), {chat_, config_, settings_, ports.clock, connection_,
+                                                channel_.state(), channel_.roster(), users_.database(),
+                                                ranks_.ranks(), lastSeen_, channel_.queue(), versionText()});
     if (options.registerCommands) options.registerCommands(commands_.registry());
     for (Module* m : options.extraModules) modules_.add(*m);
     InitDefaults(settings_);

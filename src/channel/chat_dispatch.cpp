@@ -114,7 +114,7 @@ void ChatDispatcher::userTalks(const ChatEvent& e) {
         d_.console.AddChat(name, Yellow, true);
         d_.console.AddChat(">", Silver, true);
     }
-    d_.console.AddChat(e.text, White);
+    d_.console.AddChat(d_.commands.maskSecrets(e.text), White);
     d_.commands.ParseCommand(e.text, name, false);
     if (guestGated(name)) return;
     d_.lastSeen.TouchLastSeen(name);
@@ -145,9 +145,11 @@ void ChatDispatcher::whisperReceived(const ChatEvent& e) {
     bool game = false;
     step([&] { game = d_.settings.CommandMode == 2 && d_.game.handleWhisper(name, e.text); });
     if (game) return;
-    // The channel password whispered to the bot is neither shown, logged nor forwarded.
-    const std::string shown =
-        !d_.settings.Password.empty() && e.text == d_.settings.Password ? "********" : e.text;
+    // The channel password whispered to the bot, and a password or key given to a command, are neither
+    // shown, logged nor forwarded.
+    const std::string shown = !d_.settings.Password.empty() && e.text == d_.settings.Password
+                                  ? "********"
+                                  : d_.commands.maskSecrets(e.text);
     step([&] {
         d_.console.AddChat("<From " + name + ">", Yellow, true);
         d_.console.AddChat(shown, Silver);

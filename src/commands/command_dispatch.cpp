@@ -152,6 +152,37 @@ void CommandDispatch::routeAnswer(const CommandResult& answer, const CommandCall
     }
 }
 
+std::string CommandDispatch::maskSecrets(std::string_view text) const {
+    std::string shown;
+    for (;;) {
+        const size_t end = text.find("; ");
+        shown += maskCommand(text.substr(0, end));
+        if (end == std::string_view::npos) return shown;
+        shown += "; ";
+        text.remove_prefix(end + 2);
+    }
+}
+
+std::string CommandDispatch::maskCommand(std::string_view command) const {
+    // "/word", "//word", trigger + "word" and trigger + bot name + " word".
+    const std::string& trigger = d_.config.trigger;
+    size_t at = 0;
+    if (command.starts_with("//"))
+        at = 2;
+    else if (command.starts_with('/') || (trigger.size() == 1 && command.starts_with(trigger[0])))
+        at = 1;
+    else
+        return std::string(command);
+    const std::string name = toLower(d_.chat.BotName);
+    if (!name.empty() && toLower(command.substr(at)).starts_with(name + " "))
+        at = command.find_first_not_of(' ', at + name.size());
+    const size_t blank = command.find(' ', at);
+    if (at == std::string_view::npos || blank == std::string_view::npos ||
+        !secretCommand(toLower(command.substr(at, blank - at))))
+        return std::string(command);
+    return std::string(command.substr(0, blank)) + " ********";
+}
+
 bool CommandDispatch::secretCommand(std::string_view word) const {
     for (Family f : {Family::Moderation, Family::General, Family::Extras, Family::ChatMedia}) {
         const CommandRow* row = d_.registry.find(f, word);

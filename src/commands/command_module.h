@@ -26,6 +26,9 @@ class CommandModule final : public Module, public CommandParser {
     void ParseCommand(const std::string& text, const std::string& speaker, bool fromConsole) override {
         dispatch_.ParseCommand(text, speaker, fromConsole);
     }
+    [[nodiscard]] std::string maskSecrets(const std::string& text) const override {
+        return dispatch_.maskSecrets(text);
+    }
     // For the registration functions of the command families, called while the bot is built.
     [[nodiscard]] CommandRegistry& registry() { return registry_; }
 
