@@ -1,5 +1,7 @@
 #include "app/bot.h"
 
+#include "commands/control_commands.h"
+#include "commands/info_commands.h"
 #include "commands/mail_commands.h"
 #include "commands/moderation_commands.h"
 #include "commands/protection_commands.h"
@@ -97,6 +99,21 @@ Bot::Bot(const BotPorts& ports, std::filesystem::path folder, BotOptions options
     registerScriptCommands(commands_.registry(), scripts_, settings_);
     registerUserCommands(commands_.registry(), {settings_, users_.database(), ranks_.ranks()});
     registerMailCommands(commands_.registry(), {users_.database(), mail_});
+    registerControlCommands(
+        commands_.registry(),
+        {chat_,
+         config_,
+         profiles_,
+         channel_.queue(),
+         console_,
+         ports.desktop,
+         {[this](std::string_view channel) { connection_.tcp().JoinChannel(channel); },
+          [this] { connection_.tcp().LeaveChat(); }, [this] { channel_.queue().ClearQueues(); },
+          [this] { mnuConnect(); }, [this] { windowClosed(); }, [this] { hideWindow(); },
+          [this] { showWindow(); }}});
+    registerInfoCommands(commands_.registry(), {chat_, config_, settings_, ports.clock, connection_,
+                                                channel_.state(), channel_.roster(), users_.database(),
+                                                ranks_.ranks(), lastSeen_, channel_.queue(), versionText()});
     if (options.registerCommands) options.registerCommands(commands_.registry());
     for (Module* m : options.extraModules) modules_.add(*m);
     InitDefaults(settings_);

@@ -13,6 +13,12 @@ uint32_t QtClock::tickCount() const {
     return static_cast<uint32_t>(ms);
 }
 
+uint64_t QtClock::systemUptimeMs() const {
+    timespec ts{};
+    clock_gettime(CLOCK_BOOTTIME, &ts);
+    return static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u;
+}
+
 LocalTime QtClock::localTime() const {
     const QDateTime now = QDateTime::currentDateTime();
     const QDate date = now.date();

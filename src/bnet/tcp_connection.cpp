@@ -212,7 +212,7 @@ bool TCPConnection::enterChat() {
     if (attempt_.home.empty()) {
         sendBncs(0x0C, PacketWriter().dword(1).ntString("A"));
     } else {
-        sendBncs(0x0C, PacketWriter().dword(2).ntString(attempt_.home));
+        JoinChannel(attempt_.home);
     }
     chat_.JustLoggedOn = true;
     chat_.BotName = attempt_.username;
@@ -226,6 +226,14 @@ void TCPConnection::Send(std::string_view text) {
     if (!chat_.ChatReady) return;
     sendBncs(0x0E, PacketWriter().ntString(text));
 }
+
+// 0x0C: DWORD flags (2: join the named channel), channel name.
+void TCPConnection::JoinChannel(std::string_view channel) {
+    sendBncs(0x0C, PacketWriter().dword(2).ntString(channel));
+}
+
+// 0x10: no data.
+void TCPConnection::LeaveChat() { sendBncs(0x10, PacketWriter()); }
 
 void TCPConnection::freeNls() {
     if (logon_.NlsHandle != 0) keys_.nls_free(logon_.NlsHandle);

@@ -58,6 +58,10 @@ class TCPConnection {
     void RegisterEmail(std::string_view address);
     // One chat line or slash command, only while in chat.
     void Send(std::string_view text);
+    // SID_JOINCHANNEL with flags 2 and SID_LEAVECHAT, straight to the socket (not through the queue);
+    // nothing goes out on a closed socket.
+    void JoinChannel(std::string_view channel);
+    void LeaveChat();
     // Frees the NLS context, if one is open.
     void freeNls();
 

@@ -145,7 +145,8 @@ void ChatDispatcher::whisperReceived(const ChatEvent& e) {
     bool game = false;
     step([&] { game = d_.settings.CommandMode == 2 && d_.game.handleWhisper(name, e.text); });
     if (game) return;
-    // The channel password whispered to the bot is neither shown, logged nor forwarded.
+    // The channel password whispered to the bot, and a password or key given to a command, are neither
+    // shown, logged nor forwarded.
     const std::string shown = !d_.settings.Password.empty() && e.text == d_.settings.Password
                                   ? "********"
                                   : d_.commands.maskSecrets(e.text);

@@ -64,9 +64,9 @@ class CommandParser {
   public:
     virtual ~CommandParser() = default;
     virtual void ParseCommand(const std::string& text, const std::string& speaker, bool fromConsole) = 0;
-    // The line as it may be shown, logged and forwarded: the argument of a command that carries a password
-    // or a key is "********".
-    [[nodiscard]] virtual std::string maskSecrets(const std::string& text) const { return text; }
+    // The line as the console, the log and forwards may show it: the argument of a command that takes a
+    // password or a key is "********".
+    [[nodiscard]] virtual std::string maskSecrets(const std::string& text) const = 0;
 };
 
 using ScriptArg = std::variant<std::string, int64_t, bool>;

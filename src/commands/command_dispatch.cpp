@@ -155,33 +155,34 @@ void CommandDispatch::routeAnswer(const CommandResult& answer, const CommandCall
 }
 
 std::string CommandDispatch::maskSecrets(std::string_view text) const {
-    const std::string& trigger = d_.config.trigger;
-    const std::string& bot = d_.chat.BotName;
-    size_t start = 0;
+    std::string shown;
     for (;;) {
-        std::string_view piece = text.substr(start);
-        size_t i = piece.find_first_not_of(' ');
-        if (i == std::string_view::npos) break;
-        // The command word follows the trigger, the slashes, or the bot's own name.
-        if (!trigger.empty() && piece.substr(i, trigger.size()) == trigger) {
-            i += trigger.size();
-        } else if (piece[i] == '/') {
-            i = piece.find_first_not_of('/', i);
-        } else if (!bot.empty() && equalsNoCase(piece.substr(i, bot.size()), bot)) {
-            i = piece.find_first_not_of(" ,:", i + bot.size());
-        } else {
-            i = std::string_view::npos;
-        }
-        if (i != std::string_view::npos) {
-            const size_t end = piece.find(' ', i);
-            if (end != std::string_view::npos && secretCommand(toLower(piece.substr(i, end - i))))
-                return std::string(text.substr(0, start + end)) + " ********";
-        }
-        const size_t next = text.find("; ", start);
-        if (next == std::string_view::npos) break;
-        start = next + 2;
+        const size_t end = text.find("; ");
+        shown += maskCommand(text.substr(0, end));
+        if (end == std::string_view::npos) return shown;
+        shown += "; ";
+        text.remove_prefix(end + 2);
     }
-    return std::string(text);
+}
+
+std::string CommandDispatch::maskCommand(std::string_view command) const {
+    // "/word", "//word", trigger + "word" and trigger + bot name + " word".
+    const std::string& trigger = d_.config.trigger;
+    size_t at = 0;
+    if (command.starts_with("//"))
+        at = 2;
+    else if (command.starts_with('/') || (trigger.size() == 1 && command.starts_with(trigger[0])))
+        at = 1;
+    else
+        return std::string(command);
+    const std::string name = toLower(d_.chat.BotName);
+    if (!name.empty() && toLower(command.substr(at)).starts_with(name + " "))
+        at = command.find_first_not_of(' ', at + name.size());
+    const size_t blank = command.find(' ', at);
+    if (at == std::string_view::npos || blank == std::string_view::npos ||
+        !secretCommand(toLower(command.substr(at, blank - at))))
+        return std::string(command);
+    return std::string(command.substr(0, blank)) + " ********";
 }
 
 bool CommandDispatch::secretCommand(std::string_view word) const {

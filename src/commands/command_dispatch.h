@@ -30,6 +30,9 @@ class CommandDispatch {
     explicit CommandDispatch(const Deps& deps) : d_(deps) {}
 
     void ParseCommand(const std::string& text, const std::string& speaker, bool fromConsole);
+    // Every command of the line (chains included) whose argument is a password or a key shows
+    // "********" in its place.
+    [[nodiscard]] std::string maskSecrets(std::string_view text) const;
 
   private:
     void runChain(std::string_view rest, std::string_view separator, std::string_view lead,
@@ -37,9 +40,7 @@ class CommandDispatch {
     [[nodiscard]] CommandResult askFamilies(CommandCall& call);
     void routeAnswer(const CommandResult& answer, const CommandCall& call);
     [[nodiscard]] bool secretCommand(std::string_view word) const;
-
-  public:
-    [[nodiscard]] std::string maskSecrets(std::string_view text) const;
+    [[nodiscard]] std::string maskCommand(std::string_view command) const;
 
     Deps d_;
 };

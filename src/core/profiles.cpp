@@ -339,6 +339,37 @@ void Profiles::saveCurrent() {
     console_.AddChat("Profile saved (" + loaded_->name + ")", colors::Silver);
 }
 
+bool Profiles::changeKey(std::string_view key, std::string_view value) {
+    static constexpr struct {
+        std::string_view key;
+        std::string BotConfig::*config;
+        std::string ProfileFields::*field;
+    } kKeys[] = {{"username", &BotConfig::username, &ProfileFields::username},
+                 {"password", &BotConfig::password, &ProfileFields::password},
+                 {"cdkey", &BotConfig::cdkey, &ProfileFields::cdkey},
+                 {"expkey", &BotConfig::expkey, &ProfileFields::expkey},
+                 {"home", &BotConfig::home, &ProfileFields::home},
+                 {"trigger", &BotConfig::trigger, &ProfileFields::trigger}};
+    const auto k =
+        std::find_if(std::begin(kKeys), std::end(kKeys), [&](const auto& e) { return e.key == key; });
+    if (k == std::end(kKeys)) return false;
+    config_.*k->config = std::string(value);
+    // The file of the profile BotConfig holds; before any load, the one the settings name.
+    const std::string name = loaded_ ? loaded_->name : s_.Profile;
+    if (name.empty()) {
+        console_.AddChat("Error: No profile file specified! (Settings > Profiles)", colors::Orange);
+        return false;
+    }
+    if (refuseUnsafe(name)) return false;
+    if (!ini_.WriteIniValue(kSection, key, value, profilePath(name))) {
+        reportSaveError(name);
+        return false;
+    }
+    // The file now holds the value: the next automatic save has nothing more to write for it.
+    if (loaded_) loaded_->fields.*k->field = std::string(value);
+    return true;
+}
+
 void Profiles::select(Window& w, int index) {
     if (index < 0 || index >= static_cast<int>(w.items.size())) return;
     w.nameField = w.items[static_cast<size_t>(index)];

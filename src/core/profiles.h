@@ -59,6 +59,11 @@ class Profiles {
     // in this run are written, every other line stays exactly as it was read. Nothing is written when no
     // profile is loaded or the loaded one failed its checks, and no other profile is ever loaded.
     void saveCurrent();
+    // A command's change of one key of the profile in force ("username", "password", "cdkey", "expkey",
+    // "home" or "trigger"): BotConfig takes the value and the key is written into the profile's file at
+    // once, so a later save keeps it. The running connection keeps what it started with. False, with the
+    // save error line, when the file could not be written.
+    bool changeKey(std::string_view key, std::string_view value);
 
     // The profile window's state and buttons.
     struct Window {

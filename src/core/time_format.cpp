@@ -26,6 +26,12 @@ std::string formatLogDate(const LocalTime& t) {
     return buf;
 }
 
+std::string formatShortDate(const LocalTime& t) {
+    char buf[16];
+    snprintf(buf, sizeof buf, "%d/%d/%04d", t.month % 100, t.day % 100, t.year % 10000);
+    return buf;
+}
+
 std::string formatDebugStamp(const LocalTime& t) {
     const int m = (t.month >= 1 && t.month <= 12) ? t.month - 1 : 0;
     char buf[16];

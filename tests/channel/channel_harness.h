@@ -16,6 +16,7 @@ struct RecordingCommands : CommandParser {
     void ParseCommand(const std::string& text, const std::string& speaker, bool console) override {
         parsed.push_back(speaker + ": " + text + (console ? " (console)" : ""));
     }
+    std::string maskSecrets(const std::string& text) const override { return text; }
     std::vector<std::string> parsed;
 };
 

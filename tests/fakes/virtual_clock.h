@@ -20,10 +20,13 @@ class VirtualClock : public Clock, public Timers {
 
     uint32_t tickCount() const override;
     LocalTime localTime() const override;
+    // 0 at tick 0 unless set otherwise; moves with the clock.
+    uint64_t systemUptimeMs() const override { return uptimeBase_ + now_; }
     std::unique_ptr<Timer> createTimer(std::string name, std::function<void()> onTick) override;
 
     void setLocalTime(const LocalTime& at);
     void setTick(uint32_t tick);
+    void setSystemUptime(uint64_t ms) { uptimeBase_ = ms - now_; }
     // Moves time forward by ms, firing every timer that falls due, earliest first (creation order on ties).
     void advance(uint64_t ms);
     // Names of the timers fired so far, in order.
@@ -37,6 +40,7 @@ class VirtualClock : public Clock, public Timers {
     friend class VirtualTimer;
     uint64_t now_ = 0;
     uint32_t tickBase_ = 0;
+    uint64_t uptimeBase_ = 0;
     LocalTime base_;
     uint64_t nextOrder_ = 0;
     std::vector<std::unique_ptr<Entry>> entries_;

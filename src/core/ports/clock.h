@@ -21,6 +21,8 @@ class Clock {
     // Milliseconds since some start; wraps after 49.7 days. Compare differences only (see tickDiff).
     [[nodiscard]] virtual uint32_t tickCount() const = 0;
     [[nodiscard]] virtual LocalTime localTime() const = 0;
+    // Milliseconds since the system started, on a 64-bit count that does not wrap.
+    [[nodiscard]] virtual uint64_t systemUptimeMs() const = 0;
 };
 
 // Signed distance from `then` to `now`, correct across the 32-bit wrap.
