@@ -1,5 +1,6 @@
 #include "app/bot.h"
 
+#include "commands/clan_commands.h"
 #include "commands/moderation_commands.h"
 #include "commands/protection_commands.h"
 #include "commands/setting_commands.h"
@@ -48,6 +49,7 @@ Bot::Bot(const BotPorts& ports, std::filesystem::path folder, BotOptions options
       lastSeen_({settings_, chat_, users_.access(), ports.clock, console_, folder_}),
       mail_(ports.clock, console_, folder_),
       commands_({settings_, config_, chat_, users_.access(), console_, channel_.queue(), noScriptCommands_}),
+      clan_({ports.bnet, ports.clock, console_, ports.desktop, settings_, chat_, ranks_.clan(), commands_}),
       dispatcher_({console_,
                    ports.clock,
                    ports.desktop,
@@ -67,7 +69,7 @@ Bot::Bot(const BotPorts& ports, std::filesystem::path folder, BotOptions options
                    mail_,
                    noScriptEvents_,
                    noGame_,
-                   noClan_,
+                   clan_,
                    versionText()}) {
     connection_.setPorts(options.bnetPort, options.bnlsPort);
     modules_.add(connection_);
@@ -77,6 +79,7 @@ Bot::Bot(const BotPorts& ports, std::filesystem::path folder, BotOptions options
     modules_.add(lastSeen_);
     modules_.add(mail_);
     modules_.add(commands_);
+    modules_.add(clan_);
     registerModerationCommands(commands_.registry(), {chat_, users_.access(), console_, channel_.queue(),
                                                       channel_.roster(), moderation_});
     registerProtectionCommands(
@@ -85,6 +88,7 @@ Bot::Bot(const BotPorts& ports, std::filesystem::path folder, BotOptions options
          moderation_, channel_.queue(), [this] { channel_.queue().dropQueuedLines(); }});
     registerSettingCommands(commands_.registry(),
                             {settings_, settingsFile_, channel_.queue(), channel_.greeter()});
+    registerClanCommands(commands_.registry(), {clan_, users_.access(), channel_.queue()});
     if (options.registerCommands) options.registerCommands(commands_.registry());
     for (Module* m : options.extraModules) modules_.add(*m);
     InitDefaults(settings_);
@@ -261,9 +265,8 @@ void Bot::onSecondTick() { modules_.everySecond(); }
 
 void Bot::onMinuteTick() { modules_.everyMinute(settings_.Autosave); }
 
-// The clan module takes these when it lands; until then no logon makes a clan and no clan packet is known.
-void Bot::logonStarted(const Product&) {}
+void Bot::logonStarted(const Product& product) { clan_.logonStarted(product); }
 
-bool Bot::otherPacket(uint8_t, Packet&) { return false; }
+bool Bot::otherPacket(uint8_t id, Packet& body) { return clan_.otherPacket(id, body); }
 
 }  // namespace quarvel

@@ -16,6 +16,7 @@
 #include "channel/channel_module.h"
 #include "channel/chat_dispatch.h"
 #include "channel/user_rank_greetings.h"
+#include "clan/clan_module.h"
 #include "commands/command_module.h"
 #include "core/bot_config.h"
 #include "core/bot_folder.h"
@@ -40,9 +41,9 @@
 #include "moderation/moderation_module.h"
 #include "moderation/stored_lists.h"
 #include "moderation/stored_safelist.h"
-#include "users/ranks_module.h"
 #include "users/last_seen.h"
 #include "users/mail_store.h"
+#include "users/ranks_module.h"
 #include "users/users_module.h"
 
 namespace quarvel {
@@ -149,6 +150,7 @@ class Bot : private SessionEvents, private ChatEventHandler {
     void onChatEvent(const ChatEvent& event) override { dispatcher_.onChatEvent(event); }
     void OnEnterChat(uint32_t session, const std::string& uniqueName, const std::string& statstring,
                      const std::string& account) override {
+        if (session == connection_.session()) clan_.OnEnterChat(connection_.product());
         dispatcher_.OnEnterChat(session, uniqueName, statstring, account);
     }
 
@@ -170,7 +172,6 @@ class Bot : private SessionEvents, private ChatEventHandler {
     NoScriptsYet noScriptSwitch_;
     NoScriptCommandsYet noScriptCommands_;
     NoGameYet noGame_;
-    NoClanYet noClan_;
     // Every subsystem, in dependency order; the lifecycle runs over them in this order.
     ModuleList modules_;
     // The stored lists come before the users, whose access rules ask the safelist.
@@ -187,6 +188,7 @@ class Bot : private SessionEvents, private ChatEventHandler {
     LastSeenList lastSeen_;
     MailStore mail_;
     CommandModule commands_;
+    ClanModule clan_;
     // The chat event handlers, built last: they call every subsystem.
     ChatDispatcher dispatcher_;
     std::function<bool(uint8_t)> hotKeyDown_;
