@@ -130,6 +130,8 @@ class Bot : private SessionEvents, private ChatEventHandler {
     [[nodiscard]] const ChatState& chat() const { return chat_; }
     [[nodiscard]] const BotFolder& folder() const { return folder_; }
     [[nodiscard]] const ConnectionManager& connection() const { return connection_; }
+    // The clan list the clan list widget renders.
+    [[nodiscard]] const ClanListModel& clanList() const { return clan_.list(); }
 
   private:
     void startupTail();
