@@ -1,5 +1,6 @@
 #include "app/bot.h"
 
+#include "commands/clan_commands.h"
 #include "commands/control_commands.h"
 #include "commands/info_commands.h"
 #include "commands/mail_commands.h"
@@ -57,6 +58,7 @@ Bot::Bot(const BotPorts& ports, std::filesystem::path folder, BotOptions options
       scriptObjects_({scripts_, ports.scriptEngine, ports.timers, ports.http, console_, channel_.queue(),
                       commands_, users_.access(), users_.database().table(), lists_, channel_.roster(), chat_,
                       settings_, config_, folder_, ports.clock, channel_.queue(), connection_}),
+      clan_({ports.bnet, ports.clock, console_, ports.desktop, settings_, chat_, ranks_.clan(), commands_}),
       dispatcher_({console_,
                    ports.clock,
                    ports.desktop,
@@ -76,7 +78,7 @@ Bot::Bot(const BotPorts& ports, std::filesystem::path folder, BotOptions options
                    mail_,
                    scripts_,
                    noGame_,
-                   noClan_,
+                   clan_,
                    versionText()}) {
     connection_.setPorts(options.bnetPort, options.bnlsPort);
     modules_.add(connection_);
@@ -88,6 +90,7 @@ Bot::Bot(const BotPorts& ports, std::filesystem::path folder, BotOptions options
     modules_.add(commands_);
     modules_.add(scripts_);
     modules_.add(scriptObjects_);
+    modules_.add(clan_);
     registerModerationCommands(commands_.registry(), {chat_, users_.access(), console_, channel_.queue(),
                                                       channel_.roster(), moderation_});
     registerProtectionCommands(
@@ -114,6 +117,7 @@ Bot::Bot(const BotPorts& ports, std::filesystem::path folder, BotOptions options
     registerInfoCommands(commands_.registry(), {chat_, config_, settings_, ports.clock, connection_,
                                                 channel_.state(), channel_.roster(), users_.database(),
                                                 ranks_.ranks(), lastSeen_, channel_.queue(), versionText()});
+    registerClanCommands(commands_.registry(), {clan_, users_.access(), channel_.queue()});
     if (options.registerCommands) options.registerCommands(commands_.registry());
     for (Module* m : options.extraModules) modules_.add(*m);
     InitDefaults(settings_);
@@ -293,9 +297,8 @@ void Bot::onSecondTick() { modules_.everySecond(); }
 
 void Bot::onMinuteTick() { modules_.everyMinute(settings_.Autosave); }
 
-// The clan module takes these when it lands; until then no logon makes a clan and no clan packet is known.
-void Bot::logonStarted(const Product&) {}
+void Bot::logonStarted(const Product& product) { clan_.logonStarted(product); }
 
-bool Bot::otherPacket(uint8_t, Packet&) { return false; }
+bool Bot::otherPacket(uint8_t id, Packet& body) { return clan_.otherPacket(id, body); }
 
 }  // namespace quarvel

@@ -16,6 +16,7 @@
 #include "channel/channel_module.h"
 #include "channel/chat_dispatch.h"
 #include "channel/user_rank_greetings.h"
+#include "clan/clan_module.h"
 #include "commands/command_module.h"
 #include "core/bot_config.h"
 #include "core/bot_folder.h"
@@ -134,6 +135,8 @@ class Bot : private SessionEvents, private ChatEventHandler {
     [[nodiscard]] const ChatState& chat() const { return chat_; }
     [[nodiscard]] const BotFolder& folder() const { return folder_; }
     [[nodiscard]] const ConnectionManager& connection() const { return connection_; }
+    // The clan list the clan list widget renders.
+    [[nodiscard]] const ClanListModel& clanList() const { return clan_.list(); }
 
   private:
     void startupTail();
@@ -154,6 +157,7 @@ class Bot : private SessionEvents, private ChatEventHandler {
     void onChatEvent(const ChatEvent& event) override { dispatcher_.onChatEvent(event); }
     void OnEnterChat(uint32_t session, const std::string& uniqueName, const std::string& statstring,
                      const std::string& account) override {
+        if (session == connection_.session()) clan_.OnEnterChat(connection_.product());
         dispatcher_.OnEnterChat(session, uniqueName, statstring, account);
     }
 
@@ -172,7 +176,6 @@ class Bot : private SessionEvents, private ChatEventHandler {
     std::mt19937 random_;  // the queue's random load-mode delay
     // Stand-ins for the subsystems that are not built yet; each is replaced when its subsystem lands.
     NoGameYet noGame_;
-    NoClanYet noClan_;
     // Every subsystem, in dependency order; the lifecycle runs over them in this order.
     ModuleList modules_;
     // Built early: the channel pauses scripts, the commands and the chat events raise them. The objects
@@ -193,6 +196,7 @@ class Bot : private SessionEvents, private ChatEventHandler {
     MailStore mail_;
     CommandModule commands_;
     ScriptObjects scriptObjects_;
+    ClanModule clan_;
     // The chat event handlers, built last: they call every subsystem.
     ChatDispatcher dispatcher_;
     std::function<bool(uint8_t)> hotKeyDown_;

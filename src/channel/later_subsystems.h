@@ -66,7 +66,7 @@ class CommandParser {
     virtual void ParseCommand(const std::string& text, const std::string& speaker, bool fromConsole) = 0;
     // The line as the console, the log and forwards may show it: the argument of a command that takes a
     // password or a key is "********".
-    [[nodiscard]] virtual std::string maskSecrets(const std::string& text) const = 0;
+    [[nodiscard]] virtual std::string maskSecrets(const std::string& text) const { return text; }
 };
 
 using ScriptArg = std::variant<std::string, int64_t, bool>;

@@ -9,6 +9,7 @@ namespace quarvel {
 inline constexpr const char* kDefaultBnlsServer = "bnls.quarvel.net";
 inline constexpr const char* kDefaultNewsServer1 = "http://news.quarvel.net/";
 inline constexpr const char* kDefaultNewsServer2 = "http://news2.quarvel.net/";
+inline constexpr const char* kDefaultLadderHost = "http://ladder.quarvel.net";
 
 struct BotSettings {
     // [Ops]
@@ -39,6 +40,8 @@ struct BotSettings {
     bool DisClan = true;
     bool AutoClanRank = false;
     bool ClanRankChange = false;
+    // Where the players' web profiles are: an http or https address, the profile paths follow it.
+    std::string LadderHost = kDefaultLadderHost;
     // [Options]
     bool UseProxy = false;
     std::string Profile;

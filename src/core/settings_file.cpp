@@ -77,6 +77,7 @@ const Key kKeys[] = {
     {"Options", "WinampPath", &BotSettings::WinampPath, false},
     {"Options", "NewsServer1", &BotSettings::NewsServer1, false},
     {"Options", "NewsServer2", &BotSettings::NewsServer2, false},
+    {"Clan", "LadderHost", &BotSettings::LadderHost, false},
 };
 
 template <typename Int>

@@ -8,9 +8,10 @@ void FakeDesktop::inputBox(const std::string& prompt, const std::string&, const 
     pendingInputs.push_back(std::move(answer));
 }
 
-void FakeDesktop::yesNoBox(const std::string& question, const std::string&,
+void FakeDesktop::yesNoBox(const std::string& question, const std::string& title,
                            std::function<void(bool)> answer) {
     prompts.push_back(question);
+    questionTitles.push_back(title);
     pendingQuestions.push_back(std::move(answer));
 }
 

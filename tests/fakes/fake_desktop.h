@@ -33,6 +33,7 @@ class FakeDesktop : public Desktop {
     std::vector<std::string> prompts;
     std::vector<std::function<void(std::optional<std::string>)>> pendingInputs;
     std::vector<std::function<void(bool)>> pendingQuestions;
+    std::vector<std::string> questionTitles;
     std::vector<std::string> opened;
     std::vector<std::string> titles;
     WindowState state = WindowState::Normal;

@@ -1,0 +1,43 @@
+#include "clan/clan_wire.h"
+
+#include "users/rank_table.h"
+
+namespace quarvel {
+
+std::string MakeClanDWORDString(std::string_view tag) {
+    std::string wire(tag.rbegin(), tag.rend());
+    const size_t first = wire.find_first_not_of(' ');
+    if (first == std::string::npos) return std::string(4, '\0');
+    wire = wire.substr(first, wire.find_last_not_of(' ') - first + 1);
+    wire.resize(4, '\0');
+    return wire;
+}
+
+std::string clanTagText(std::string_view wireTag) {
+    const std::string_view tag = wireTag.substr(0, wireTag.find('\0'));
+    return std::string(tag.rbegin(), tag.rend());
+}
+
+std::string ClanRankName(int rank) {
+    if (const auto known = clanRankFromNumber(rank)) return std::string(clanRankText(*known));
+    return "?Rank";
+}
+
+std::string ClanStatusName(int status) {
+    switch (status) {
+        case 0:
+            return "Offline";
+        case 1:
+            return "Online";
+        case 2:
+            return "In Channel";
+        case 3:
+            return "In Public Game";
+        case 5:
+            return "In Private Game";
+        default:
+            return "Unknown Status";
+    }
+}
+
+}  // namespace quarvel

@@ -1,0 +1,66 @@
+// The clan side of the fake chat server, hooked onto a FakeBncsServer: once the bot enters chat it learns
+// its clan; a member-list request is answered with the scenario's members and the request's own cookie;
+// invitations go out on demand and the bot's answers are checked against what was sent.
+#pragma once
+
+#include <QStringList>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "fakes/loopback/fake_bncs_server.h"
+
+namespace quarvel::test {
+
+struct ClanScenario {
+    struct Member {
+        std::string name;
+        std::uint8_t rank = 1;
+        std::uint8_t status = 1;
+        std::string location;
+    };
+    std::string tag = "QRV";  // readable; on the wire reversed and padded with zeros
+    std::uint8_t ownRank = 2;
+    std::vector<Member> members;
+};
+
+// What the bot answered to an invitation (0x72 or 0x79).
+struct InvitationAnswer {
+    std::uint8_t id = 0;
+    std::uint32_t cookie = 0;
+    std::string tag;  // readable
+    std::string inviter;
+    std::uint8_t answer = 0;  // 6 accept, 4 decline
+};
+
+class FakeClanServer {
+  public:
+    FakeClanServer(FakeBncsServer& server, ClanScenario scenario);
+
+    // 0x79 with a cookie of the server's own choosing.
+    void inviteToJoin(const std::string& clanName, const std::string& inviter);
+    // 0x72 with a cookie of the server's own choosing.
+    void inviteToCreate(const std::string& clanName, const std::string& inviter);
+
+    [[nodiscard]] int memberListRequests() const { return memberListRequests_; }
+    [[nodiscard]] const std::vector<InvitationAnswer>& answers() const { return answers_; }
+    // Answers whose cookie or tag is not that of the invitation, and malformed clan packets, in words.
+    [[nodiscard]] const QStringList& faults() const { return faults_; }
+
+  private:
+    void sendInvitation(std::uint8_t id, const std::string& clanName, const std::string& inviter);
+    void onAnswer(std::uint8_t id, const QByteArray& body);
+    [[nodiscard]] QByteArray wireTag() const;
+
+    FakeBncsServer& server_;
+    ClanScenario scenario_;
+    int memberListRequests_ = 0;
+    std::uint32_t nextCookie_ = 0x51AB0001;
+    std::optional<std::uint32_t> sentCookie_[2];  // 0x72, 0x79
+    std::vector<InvitationAnswer> answers_;
+    QStringList faults_;
+};
+
+}  // namespace quarvel::test
