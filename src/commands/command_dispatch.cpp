@@ -176,7 +176,8 @@ std::string CommandDispatch::maskCommand(std::string_view command) const {
     else
         return std::string(command);
     const std::string name = toLower(d_.chat.BotName);
-    if (!name.empty() && toLower(command.substr(at)).starts_with(name + " "))
+    // The parser takes the bot's name with or without a blank after it.
+    if (!name.empty() && toLower(command.substr(at)).starts_with(name))
         at = command.find_first_not_of(' ', at + name.size());
     const size_t blank = command.find(' ', at);
     if (at == std::string_view::npos || blank == std::string_view::npos ||

@@ -27,7 +27,8 @@ CommandResult rejoin(const ControlCommandDeps& d, CommandCall&) {
 }
 
 CommandResult setHome(const ControlCommandDeps& d, CommandCall& c) {
-    d.profiles.changeKey("home", c.args);
+    // A profile that could not be written has said so in orange; nothing is reported as set.
+    if (!d.profiles.changeKey("home", c.args)) return kSilent;
     return "Home Channel: " + c.args;
 }
 
@@ -35,7 +36,7 @@ CommandResult setTrigger(const ControlCommandDeps& d, CommandCall& c) {
     // The trigger must stay one character: anything else leaves it as it is.
     const std::string_view trigger = trim(c.wordAt(0));
     if (trigger.size() != 1) return kNotTaken;
-    d.profiles.changeKey("trigger", trigger);
+    if (!d.profiles.changeKey("trigger", trigger)) return kSilent;
     return "Trigger set to: '" + std::string(trigger) + "' (ALT+" + triggerCode(trigger) + ")";
 }
 
@@ -44,7 +45,7 @@ CommandResult setAccountKey(const ControlCommandDeps& d, const CommandCall& c, s
                             std::string answer) {
     const std::string_view value = c.wordAt(0);
     if (value.empty()) return kNotTaken;
-    d.profiles.changeKey(key, value);
+    if (!d.profiles.changeKey(key, value)) return kSilent;
     return answer;
 }
 

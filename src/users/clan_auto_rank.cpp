@@ -128,7 +128,9 @@ void ClanAutoRank::syncWithRanks(std::string_view member, ClanRank rank, const U
     if (target.Name.empty()) return;
     const std::string label = labelOf(rank);
     if (!entry) {
-        ranks_.applyRankUnasked(std::string(member) + " " + ranks_.clanRankMap()[rank], chat_.BotName);
+        // The access goes first: a rank named "2nd Class" would otherwise be read as the access 2.
+        ranks_.applyRankUnasked(std::string(member) + " " + std::to_string(target.Access) + " " + target.Name,
+                                chat_.BotName);
         say(">>[Clan] Added (" + std::string(member) + ") to Bot - " + label + " Rank[" +
             ranks_.clanRankMap()[rank] + "]");
         return;

@@ -39,6 +39,10 @@ size_t mailCount(std::string_view bytes) {
     return last > 1 ? last - 1 : 0;
 }
 
+bool mailHeaderDamaged(std::string_view bytes) {
+    return bytes.size() >= 2 * kMailRecordSize && readInt16(bytes, 0) < 1;
+}
+
 std::string_view mailRecordBytes(std::string_view bytes, size_t i) {
     return bytes.substr((i + 1) * kMailRecordSize, kMailRecordSize);
 }

@@ -34,6 +34,9 @@ struct MailRecord {
 [[nodiscard]] int mailHeader(std::string_view bytes);
 // How many messages the file holds: records 2 to the header number, and only whole records present.
 [[nodiscard]] size_t mailCount(std::string_view bytes);
+// A header below 1 over a file that holds messages was wrapped or zeroed: the box is damaged, not empty,
+// and neither a send nor a clear may write over it.
+[[nodiscard]] bool mailHeaderDamaged(std::string_view bytes);
 // Message i (0 for record 2) of a file holding at least i + 1 messages.
 [[nodiscard]] std::string_view mailRecordBytes(std::string_view bytes, size_t i);
 [[nodiscard]] MailRecord decodeMailRecord(std::string_view record);

@@ -106,7 +106,7 @@ bool MailStore::SendMail(std::string_view to, std::string_view from, std::string
     // The next record goes after the last whole one the header counts; a record beyond it (a send cut
     // short) is overwritten, and a header claiming more than the file holds is corrected.
     const size_t last = mailCount(*bytes) + 1;
-    if (last >= static_cast<size_t>(kMailLastRecord)) {
+    if (last >= static_cast<size_t>(kMailLastRecord) || mailHeaderDamaged(*bytes)) {
         reportSaveFailure(kOverflow.description, kOverflow.number);
         return false;
     }
@@ -189,6 +189,10 @@ std::optional<std::string> MailStore::ClearReadMail(std::string_view recipient) 
         } else {
             return fail();
         }
+    }
+    if (mailHeaderDamaged(bytes)) {
+        reportSaveFailure(kOverflow.description, kOverflow.number);
+        return std::nullopt;
     }
     const size_t count = mailCount(bytes);
     std::string kept;

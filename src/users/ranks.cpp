@@ -153,7 +153,9 @@ std::string Ranks::moveUser(std::string_view user, std::string_view speaker, boo
     if (step < 0 && *at == 0) return "That user is at the highest rank already";
     if (step > 0 && *at + 1 == table_.ranks.size()) return "That user is at the lowest rank already";
     const RankEntry& next = table_.ranks[step < 0 ? *at - 1 : *at + 1];
-    return ApplyRank(std::string(user) + " " + next.Name, speaker, speakerIsBot);
+    // The access goes first: a rank named "1st Sergeant" would otherwise be read as the access 1.
+    return ApplyRank(std::string(user) + " " + std::to_string(next.Access) + " " + next.Name, speaker,
+                     speakerIsBot);
 }
 
 void Ranks::ShowRankTable() {

@@ -67,6 +67,16 @@ TEST(Secrets, TheNewChannelPasswordIsNeitherShownLoggedNorForwarded) {
     EXPECT_TRUE(shownAnywhere(b.h, "!chanpass ********"));
 }
 
+TEST(Secrets, ANameGluedToTheCommandStillHidesTheSecret) {
+    SecretsBot b("ForwardWhisper=Owner\r\n");
+    b.whisper("Owner", "!QuarvelBotsetpass hunter5");
+    const auto lines = b.takeLines();
+    EXPECT_EQ(b.h.bot.config().password, "hunter5");  // it did run
+    EXPECT_FALSE(shownAnywhere(b.h, "hunter5"));
+    EXPECT_EQ(b.h.log().find("hunter5"), std::string::npos);
+    for (const std::string& l : lines) EXPECT_EQ(l.find("hunter5"), std::string::npos) << l;
+}
+
 TEST(Secrets, TheEchoOfAUserNeverSaysThePasswordInTheChannel) {
     SecretsBot b("[Ops]\r\nPassword=hunter2\r\n");
     b.say("Mod", "//getpass");

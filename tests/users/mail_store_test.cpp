@@ -118,6 +118,24 @@ TEST(SendMail, AFailedWriteIsReportedAndNotCounted) {
     EXPECT_EQ(h.mail.ClearReadMail("bob"), std::nullopt);
 }
 
+// A header wrapped below 1 or zeroed over stored messages: the box is damaged, and neither a send nor a
+// clear writes over what it holds.
+TEST(SendMail, ADamagedHeaderOverStoredMailIsNeverWrittenOver) {
+    for (const int header : {-32768, -3, 0}) {
+        SCOPED_TRACE(header);
+        MailHarness h;
+        const std::string damaged = mailFile({record("bob", "one"), record("carol", "two")}, header);
+        h.dir.write("mail.dat", damaged);
+        h.mail.load();
+        EXPECT_EQ(h.mail.CountUnreadMail("bob"), 0);
+        EXPECT_FALSE(h.mail.SendMail("erin", "alice", "four"));
+        EXPECT_EQ(h.mail.ClearReadMail("zed"), std::nullopt);
+        EXPECT_EQ(Bytes(h.box()), Bytes(damaged));
+        EXPECT_EQ(h.said(), (std::vector<Line>{{{"Error saving mail.dat: Overflow #6", Orange}},
+                                               {{"Error saving mail.dat: Overflow #6", Orange}}}));
+    }
+}
+
 TEST(SendMail, AFullBoxRefusesNewMail) {
     MailHarness h;
     std::vector<std::string> records(kMailLastRecord - 1, record("bob", "x", true));
@@ -145,8 +163,7 @@ TEST(MailFile, HostileFilesAreReadWithinTheirBytes) {
         {"one byte", "\x05", 0, 2},
         {"half a header", std::string(150, '\x7f'), 0, 2},
         {"header only", mailFile({}), 0, 2},
-        {"header zero", mailFile({record("bob", "a")}, 0), 0, 2},
-        {"negative header", mailFile({record("bob", "a")}, -3), 0, 2},
+        // A header below 1 over stored messages is a damaged box (ADamagedHeaderOverStoredMail...).
         {"header beyond the end", mailFile({record("bob", "a")}, 32767), 1, 3},
         {"truncated record", mailFile({record("bob", "a")}) + record("bob", "b").substr(0, 299), 1, 3},
         {"record beyond the header", mailFile({record("bob", "a")}) + record("bob", "b"), 1, 3},

@@ -238,6 +238,16 @@ TEST(RankDisplay, ConsoleLinesRoundTripAndList) {
 
 // --- ApplyRank, PromoteUser, DemoteUser ---
 
+// A rank whose name begins with digits is still that rank when a user is moved into it.
+TEST(Ranks, PromotingIntoARankNamedWithDigitsKeepsItsAccessAndFlags) {
+    RanksHarness h;
+    h.loadRanks("{1st Sergeant|90|C|False|}\r\n{2nd Class|20|C|False|}\r\n");
+    h.loadUsers("\"Boss\",200,\"\",\"\"\r\n\"bob\",20,\"C\",\"2nd Class\"\r\n");
+    EXPECT_EQ(h.ranks.PromoteUser("bob", "Boss", false),
+              "[bob] added to bot with Access: 90, and Rank: 1st Sergeant");
+    EXPECT_EQ(h.user("bob"), (UserEntry{"bob", 90, "C", "1st Sergeant"}));
+}
+
 constexpr const char* kUsers =
     "\"Boss\",200,\"\",\"\"\r\n\"Op\",80,\"\",\"\"\r\n\"Equal\",80,\"\",\"\"\r\n\"safe\",30,\"\",\"\"\r\n";
 
