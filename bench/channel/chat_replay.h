@@ -208,18 +208,22 @@ struct BenchBot {
     FakeTransport bnet;
     FakeTransport bnls;
     FakeHostLookup hostLookup;
-    test::NoScriptEngine scripts;
+    test::NoScriptEngine noScripts;
+    ScriptEngine& scripts;
     std::ofstream errors{"/dev/null"};
     Bot bot;
 
     // `opsSection` goes into settings.ini's [Ops]; `files` are written into the folder before the start.
+    // With an `engine`, scripting is on and the scripts in `files` ("scripts/...") run in it.
     BenchBot(ConsoleSink& console, RosterViewSink& roster, bool chatWindow, const std::string& usersFile,
-             const std::string& opsSection = "", const std::map<std::string, std::string>& files = {})
-        : bot(BotPorts{clock, clock, console, desktop, http, bnet, bnls, hostLookup, roster, errors, scripts},
+             const std::string& opsSection = "", const std::map<std::string, std::string>& files = {},
+             ScriptEngine* engine = nullptr)
+        : scripts(engine ? *engine : noScripts),
+          bot(BotPorts{clock, clock, console, desktop, http, bnet, bnls, hostLookup, roster, errors, scripts},
               dir.path()) {
-        dir.write("settings.ini",
-                  std::string("[Options]\r\nGetNews=False\r\nProfile=Main.ini\r\nChatWindow=") +
-                      (chatWindow ? "True" : "False") + "\r\n[Ops]\r\n" + opsSection);
+        dir.write("settings.ini", std::string("[Options]\r\nGetNews=False\r\nProfile=Main.ini\r\n") +
+                                      (engine ? "VBScripting=True\r\n" : "") + "ChatWindow=" +
+                                      (chatWindow ? "True" : "False") + "\r\n[Ops]\r\n" + opsSection);
         for (const auto& [name, bytes] : files) dir.write(name, bytes);
         dir.write("profiles/Main.ini",
                   "[Config]\r\nusername=QuarvelBot\r\npassword=pw\r\ncdkey=1234567890123\r\nproduct=RATS\r\n"
