@@ -1,12 +1,15 @@
 // The busy-channel replay through a whole bot with scripting on in the real JavaScript engine and one
 // script that handles every chat event: it counts them, keeps a little state per name and greets a few
-// joiners. The chat view is off. The events arrive a TCP segment at a time, 2 ms apart on the virtual clock.
-// The bot's own flood filters drop much of the replay before the scripts, so script_events (what the
-// script saw) is printed beside events per second and the greetings it sent; it asserts nothing.
+// joiners. The chat view is off. The events arrive one at a time, paced on the virtual clock as a lively
+// but ordinary channel talks: a flood would switch on the drop protections, which keep events from the
+// scripts, and the point here is the cost of a script that sees every event. script_events (what the
+// script saw) is printed beside events per second and the greetings it sent.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "chat_replay.h"
 #include "scripting/qjs_script_engine.h"
@@ -14,7 +17,20 @@
 namespace quarvel::bench {
 namespace {
 
-constexpr uint64_t kMsPerArrival = 2;
+// Slow enough that no flood protection drops an event, and the bot's own timers still run between them.
+constexpr uint64_t kMsPerEvent = 400;
+
+// The replay's packets one by one: each is 0xFF, its id and its 16-bit little-endian length.
+std::vector<std::string_view> packetsOf(std::string_view stream) {
+    std::vector<std::string_view> packets;
+    while (stream.size() >= 4) {
+        const size_t length = static_cast<uint8_t>(stream[2]) | (static_cast<uint8_t>(stream[3]) << 8);
+        if (length < 4 || length > stream.size()) break;
+        packets.push_back(stream.substr(0, length));
+        stream.remove_prefix(length);
+    }
+    return packets;
+}
 
 constexpr const char* kScript = R"(
 var seen = 0, lines = {}, present = {};
@@ -54,17 +70,24 @@ void BM_ScriptsReplay(benchmark::State& state, const Replay& replay) {
     NoConsole console;
     NoUserList roster;
     QjsScriptEngine engine;
-    BenchBot b(console, roster, false, replay.usersFile, "", {{"scripts/bench.txt", kScript}}, &engine);
+    // The replay spans a day of the channel in seconds of real time; the five-minute file saves of that day
+    // would be most of what is measured, so they are off.
+    BenchBot b(console, roster, false, replay.usersFile, "[LastSeen]\r\nAutosave=False\r\n",
+               {{"scripts/bench.txt", kScript}}, &engine);
     if (!b.inChannel()) {
         state.SkipWithError("the bot did not reach the channel");
         return;
     }
-    const auto arrival = static_cast<size_t>(state.range(0));
+    const std::vector<std::string_view> packets = packetsOf(replay.stream);
+    if (packets.size() != kEvents) {
+        state.SkipWithError("the replay does not split into its events");
+        return;
+    }
     b.bnet.clearSent();
     for (auto _ : state) {
-        for (size_t at = 0; at < replay.stream.size(); at += arrival) {
-            b.bnet.injectData(std::string_view(replay.stream).substr(at, arrival));
-            b.clock.advance(kMsPerArrival);
+        for (const std::string_view packet : packets) {
+            b.bnet.injectData(packet);
+            b.clock.advance(kMsPerEvent);
         }
     }
     state.counters["events/s"] =
@@ -84,7 +107,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     const quarvel::bench::Replay replay = quarvel::bench::makeReplay(/*botFlags=*/0x02);
     benchmark::RegisterBenchmark("BM_ScriptsReplay", quarvel::bench::BM_ScriptsReplay, replay)
-        ->Arg(quarvel::bench::kSegment)
         ->Iterations(2)
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);
