@@ -19,7 +19,7 @@ class QtHttp : public Http {
 
     // ok only for a transfer without error and a 2xx status; timeoutMs bounds the time without any bytes
     // moving.
-    [[nodiscard]] AsyncCall get(const std::string& url, int timeoutMs,
+    [[nodiscard]] AsyncCall get(const std::string& url, int timeoutMs, size_t maxBytes,
                                 std::function<void(HttpResult)> done) override;
 
   private:

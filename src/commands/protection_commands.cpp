@@ -7,6 +7,7 @@
 
 #include "commands/command_texts.h"
 #include "commands/saved_switch.h"
+#include "core/settings_file.h"
 #include "core/text.h"
 
 namespace quarvel {
@@ -40,6 +41,13 @@ CommandResult floodMode(const ProtectionCommandDeps& d, CommandCall& c) {
         // Everything on for the duration of an attack; none of it is saved.
         mode = 2;
         d.flood.setFullLockdown(true);
+        for (const SettingField field :
+             {SettingField{&BotSettings::SpamBan}, SettingField{&BotSettings::RejoinBan},
+              SettingField{&BotSettings::MassLoadBan}, SettingField{&BotSettings::FastTalkBan},
+              SettingField{&BotSettings::IPBan}, SettingField{&BotSettings::IgnoreGuests},
+              SettingField{&BotSettings::BotBan}, SettingField{&BotSettings::RepeatBan},
+              SettingField{&BotSettings::VBScripting}})
+            overrideForRun(s, field);
         s.SpamBan = s.RejoinBan = s.MassLoadBan = s.FastTalkBan = s.IPBan = s.IgnoreGuests = s.BotBan = true;
         s.RepeatBan = 1;
         s.VBScripting = false;

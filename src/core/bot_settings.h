@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 namespace quarvel {
@@ -74,6 +75,10 @@ struct BotSettings {
     int16_t MaxUsers = 20;
     int16_t ReqAccess = 20;
     bool Autosave = true;
+
+    // Keys ("Section/Key") that a run-time override changed in memory only (the "own" flood mode, load
+    // mode pausing the scripts), with the text settings.ini held before it: saves keep writing that text.
+    std::map<std::string, std::string> HeldForSave;
 };
 
 }  // namespace quarvel

@@ -24,7 +24,7 @@ void News::fetch(const std::string& server, std::function<void(std::string)> don
     }
     const std::string url = server + (server.back() == '/' ? "" : "/") + "news.txt";
     // The handle is replaced before the answer is handed on, so the second request it may start is kept.
-    request_ = http_.get(url, kTimeoutMs, [this, done = std::move(done)](HttpResult r) {
+    request_ = http_.get(url, kTimeoutMs, kMaxNewsBytes, [this, done = std::move(done)](HttpResult r) {
         request_.release();
         done(r.ok ? std::move(r.body) : std::string{});
     });

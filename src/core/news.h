@@ -1,6 +1,8 @@
 // The news text shown at start-up and from the menu, fetched from two servers in turn.
 #pragma once
 
+#include <cstddef>
+
 #include "core/bot_settings.h"
 #include "core/console.h"
 #include "core/ports/async_call.h"
@@ -11,6 +13,7 @@ namespace quarvel {
 class News {
   public:
     static constexpr int kTimeoutMs = 5000;
+    static constexpr size_t kMaxNewsBytes = 1 << 20;  // the news is a few lines; never hold more
 
     News(Http& http, Console& console, const BotSettings& settings)
         : http_(http), console_(console), settings_(settings) {}

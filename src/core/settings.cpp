@@ -45,6 +45,7 @@ void Settings::writeKey(std::string_view section, std::string_view key, std::str
 }
 
 void Settings::writeSetting(SettingField field) {
+    releaseHold(s_, field);
     if (const auto k = writtenKeyOf(s_, field)) writeKey(k->section, k->key, k->value);
 }
 

@@ -130,13 +130,30 @@ std::string valueText(const Key& k, const BotSettings& s) {
 void InitDefaults(BotSettings& settings) { settings = BotSettings{}; }
 
 void readSettings(const IniDocument& doc, BotSettings& settings) {
+    settings.HeldForSave.clear();  // the file's values are in force again
     for (const Key& k : kKeys) readKey(k, doc.get(k.section, k.key), settings);
+}
+
+namespace {
+std::string heldName(const Key& k) { return std::string(k.section) + "/" + std::string(k.key); }
+}  // namespace
+
+void overrideForRun(BotSettings& settings, SettingField field) {
+    for (const Key& k : kKeys)
+        if (k.written && k.field == field)
+            settings.HeldForSave.try_emplace(heldName(k), valueText(k, settings));
+}
+
+void releaseHold(BotSettings& settings, SettingField field) {
+    for (const Key& k : kKeys)
+        if (k.field == field) settings.HeldForSave.erase(heldName(k));
 }
 
 void writeSettings(IniDocument& doc, const BotSettings& settings) {
     for (const Key& k : kKeys) {
         if (!k.written) continue;
-        const std::string text = valueText(k, settings);
+        const auto held = settings.HeldForSave.find(heldName(k));
+        const std::string text = held != settings.HeldForSave.end() ? held->second : valueText(k, settings);
         // A value longer than the reader uses, which the bot still holds as read, stays whole in the file.
         const auto whole = doc.getWhole(k.section, k.key);
         if (whole && whole->size() > IniDocument::kMaxValue && doc.get(k.section, k.key) == text) continue;

@@ -28,6 +28,12 @@ struct SettingKey {
 // The key that saves `field`, with the field's value in `settings`; nullopt for a field the bot only reads.
 [[nodiscard]] std::optional<SettingKey> writtenKeyOf(const BotSettings& settings, SettingField field);
 
+// A change of `field` in memory only, for the run (not the owner's choice): saves keep writing the value
+// the field has now, until the owner sets the field himself or the settings are read again.
+void overrideForRun(BotSettings& settings, SettingField field);
+// The owner set `field` himself (a command, a window): saves write its value again.
+void releaseHold(BotSettings& settings, SettingField field);
+
 // Resets every field to its default.
 void InitDefaults(BotSettings& settings);
 

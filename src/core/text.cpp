@@ -80,6 +80,10 @@ bool isValidUtf8(std::string_view bytes) {
 
 std::string toDisplayUtf8(std::string_view bytes) {
     if (isValidUtf8(bytes)) return std::string(bytes);
+    return cp1252ToUtf8(bytes);
+}
+
+std::string cp1252ToUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 4);
     for (char c : bytes) appendUtf8(out, cp1252ToCodePoint(static_cast<unsigned char>(c)));
@@ -98,7 +102,8 @@ std::string utf8ToCp1252(std::string_view utf8) {
             continue;
         }
         i += n;
-        if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
+        const bool unassigned = cp >= 0x80 && cp < 0xA0 && kHighControls[cp - 0x80] == 0;
+        if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF) || unassigned) {
             out += static_cast<char>(cp);
             continue;
         }
@@ -108,6 +113,10 @@ std::string utf8ToCp1252(std::string_view utf8) {
         out += mapped;
     }
     return out;
+}
+
+std::string_view withoutByteOrderMark(std::string_view bytes) {
+    return bytes.substr(0, 3) == "\xEF\xBB\xBF" ? bytes.substr(3) : bytes;
 }
 
 char lowerCp1252(char c) {

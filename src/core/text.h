@@ -11,6 +11,9 @@ namespace quarvel {
 
 // Text for display: valid UTF-8 stays as it is, anything else is read as Windows-1252. Returns UTF-8.
 [[nodiscard]] std::string toDisplayUtf8(std::string_view bytes);
+// Every byte as its Windows-1252 character (the five unassigned bytes as the C1 controls of the same value),
+// in UTF-8: utf8ToCp1252 gives the same bytes back.
+[[nodiscard]] std::string cp1252ToUtf8(std::string_view bytes);
 // Typed UTF-8 text to Windows-1252; characters the code page lacks become "?".
 [[nodiscard]] std::string utf8ToCp1252(std::string_view utf8);
 [[nodiscard]] bool isValidUtf8(std::string_view bytes);
@@ -21,6 +24,8 @@ namespace quarvel {
 [[nodiscard]] bool equalsNoCase(std::string_view a, std::string_view b);
 
 [[nodiscard]] std::string_view trim(std::string_view text);  // blanks and tabs
+// Editors that save UTF-8 may put a byte-order mark first; it is no part of the text.
+[[nodiscard]] std::string_view withoutByteOrderMark(std::string_view bytes);
 
 // Number conversions as the settings files use them: optional sign, digits, optional fraction rounded
 // half to even. Empty text, other characters, or a value outside [min, max] give nullopt.

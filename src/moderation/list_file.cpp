@@ -4,10 +4,10 @@
 
 namespace quarvel {
 
-std::vector<std::string> readListFile(std::string_view bytes) {
+std::vector<std::string> readListFile(std::string_view file) {
     std::vector<std::string> entries;
-    // Editors that save UTF-8 may put a byte-order mark first; it is no part of the first name.
-    size_t start = bytes.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+    const std::string_view bytes = withoutByteOrderMark(file);
+    size_t start = 0;
     while (start < bytes.size()) {
         size_t end = bytes.find_first_of("\r\n", start);
         if (end == std::string_view::npos) end = bytes.size();

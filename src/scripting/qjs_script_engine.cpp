@@ -17,7 +17,9 @@ namespace quarvel {
 
 namespace {
 
-QString toQString(std::string_view bytes) { return QString::fromStdString(toDisplayUtf8(bytes)); }
+// Scripts see the bot's text one character per byte, so whatever they hand back (a name from an event, a
+// line of a UTF-8 script file) comes back as the very same bytes.
+QString toQString(std::string_view bytes) { return QString::fromStdString(cp1252ToUtf8(bytes)); }
 
 std::string fromQString(const QString& s) { return utf8ToCp1252(s.toUtf8().toStdString()); }
 
@@ -27,8 +29,9 @@ std::string fromQString(const QString& s) { return utf8ToCp1252(s.toUtf8().toStd
 // raised. The prefix shares line 1 so line numbers stay those of the file.
 constexpr char kModulePrefix[] = "(function (__quarvelGlobal) {";
 constexpr char kModuleSuffix[] =
-    "\n;return function (__quarvelName) { try { var f = eval(__quarvelName); "
-    "return typeof f === \"function\" && f !== __quarvelGlobal[__quarvelName] ? f : undefined; "
+    "\n;return function (__quarvelName) { try { var __quarvelProc = eval(__quarvelName); "
+    "return typeof __quarvelProc === \"function\" && __quarvelProc !== __quarvelGlobal[__quarvelName] "
+    "? __quarvelProc : undefined; "
     "} catch (e) { return undefined; } };\n})";
 
 // Builds a script-side object whose members call back into the bridge. The bridge itself stays inside
@@ -52,6 +55,7 @@ constexpr char kObjectFactory[] = R"((function (bridge, id, target, methods, pro
 
 constexpr int kMaxValueDepth = 8;
 constexpr uint32_t kMaxListLength = 100000;
+constexpr size_t kMaxValues = 100000;  // in one converted value, nested ones counted
 
 bool isIdentifier(std::string_view name) {
     if (name.empty()) return false;
@@ -156,10 +160,9 @@ class QjsObjectBridge : public QObject {
 
     Q_INVOKABLE QJSValue call(int id, const QString& member, const QJSValue& args) {
         return guarded(id, [&](ScriptObject& o) {
-            std::vector<ScriptValue> values;
-            const uint32_t n = std::min(args.property("length").toUInt(), kMaxListLength);
-            for (uint32_t i = 0; i < n; ++i) values.push_back(engine_.fromJs(args.property(i)));
-            return engine_.toJs(o.call(member.toStdString(), values));
+            // All arguments share one conversion, so together they stay within its bounds.
+            ScriptValue values = engine_.fromJs(args);
+            return engine_.toJs(o.call(member.toStdString(), values.list));
         });
     }
     Q_INVOKABLE QJSValue get(int id, const QString& member) {
@@ -177,7 +180,9 @@ class QjsObjectBridge : public QObject {
     template <typename Work>
     QJSValue guarded(int id, Work work) {
         ScriptObject* o = engine_.object(id);
-        if (!o) return QJSValue();
+        // Code the engine runs on its own, outside any event or load, gets nowhere: no time limit or error
+        // report covers it, and a reload under it would pull the engine away.
+        if (!o || !engine_.running()) return QJSValue();
         try {
             return work(*o);
         } catch (const ScriptFailure& f) {
@@ -201,7 +206,6 @@ class QjsObjectBridge : public QObject {
 struct QjsScriptEngine::Module {
     std::vector<std::string> lines;
     QJSValue resolver;  // undefined when the code did not load
-    std::unordered_map<std::string, QJSValue> procedures;
 };
 
 class QjsScriptEngine::Entry {
@@ -238,6 +242,8 @@ void QjsScriptEngine::reset() {
     // A fresh engine: nothing of the old scripts' state survives. Only the language's standard library is
     // there; no extension is installed.
     js_ = std::make_unique<QJSEngine>();
+    // Promise reactions run later from the event loop, outside every event and its time limit.
+    js_->globalObject().deleteProperty(QStringLiteral("Promise"));
     error_ = {};
 }
 
@@ -285,7 +291,7 @@ bool QjsScriptEngine::addCode(std::string_view module, std::string_view code) {
         const std::vector<std::string> lines = splitLines(code);
         const QJSValue r = js_->evaluate(toQString(code), file, 1, &trace);
         if (!r.isError() && !js_->isInterrupted()) return true;
-        Module m{lines, {}, {}};
+        Module m{lines, {}};
         setError(r, &m, trace.isEmpty() ? std::string() : trace.front().toStdString());
         return false;
     }
@@ -312,15 +318,17 @@ bool QjsScriptEngine::addCode(std::string_view module, std::string_view code) {
 std::optional<ScriptValue> QjsScriptEngine::run(std::string_view module, std::string_view procedure,
                                                 const std::vector<ScriptValue>& args) {
     const auto found = modules_.find(std::string(module));
-    if (found == modules_.end() || !found->second->resolver.isCallable() || !isIdentifier(procedure)) {
+    const bool global = module == kGlobalModule;
+    if (found == modules_.end() || (!global && !found->second->resolver.isCallable()) ||
+        !isIdentifier(procedure)) {
         noSuchProcedure(procedure);
         return std::nullopt;
     }
     Module& mod = *found->second;
     Entry entry(*this);
-    auto [it, fresh] = mod.procedures.try_emplace(std::string(procedure));
-    if (fresh) it->second = mod.resolver.call({QString::fromStdString(std::string(procedure))});
-    const QJSValue function = it->second;
+    // Looked up at every call: a module may drop or replace its procedures as it runs.
+    const QString name = QString::fromStdString(std::string(procedure));
+    const QJSValue function = global ? js_->globalObject().property(name) : mod.resolver.call({name});
     if (!function.isCallable()) {
         noSuchProcedure(procedure);
         return std::nullopt;
@@ -411,7 +419,14 @@ QJSValue QjsScriptEngine::toJs(const ScriptValue& v) {
     return {};
 }
 
-ScriptValue QjsScriptEngine::fromJs(const QJSValue& v, int depth) {
+ScriptValue QjsScriptEngine::fromJs(const QJSValue& v) {
+    size_t budget = kMaxValues;
+    return fromJs(v, 0, budget);
+}
+
+ScriptValue QjsScriptEngine::fromJs(const QJSValue& v, int depth, size_t& budget) {
+    if (budget == 0) return {};
+    --budget;
     if (v.isBool()) return ScriptValue::of(v.toBool());
     if (v.isNumber()) return ScriptValue::of(v.toNumber());
     if (v.isString()) return ScriptValue::of(fromQString(v.toString()));
@@ -420,15 +435,16 @@ ScriptValue QjsScriptEngine::fromJs(const QJSValue& v, int depth) {
     if (v.isArray()) {
         std::vector<ScriptValue> list;
         const uint32_t n = std::min(v.property("length").toUInt(), kMaxListLength);
-        for (uint32_t i = 0; i < n; ++i) list.push_back(fromJs(v.property(i), depth + 1));
+        for (uint32_t i = 0; i < n && budget > 0; ++i)
+            list.push_back(fromJs(v.property(i), depth + 1, budget));
         return ScriptValue::listOf(std::move(list));
     }
     if (v.isObject()) {
         std::vector<std::pair<std::string, ScriptValue>> fields;
         QJSValueIterator it(v);
-        while (it.hasNext() && fields.size() < kMaxListLength) {
+        while (it.hasNext() && fields.size() < kMaxListLength && budget > 0) {
             it.next();
-            fields.emplace_back(fromQString(it.name()), fromJs(it.value(), depth + 1));
+            fields.emplace_back(fromQString(it.name()), fromJs(it.value(), depth + 1, budget));
         }
         return ScriptValue::recordOf(std::move(fields));
     }

@@ -38,8 +38,10 @@ class QjsScriptEngine final : public ScriptEngine {
 
     // For the bridge: conversions at the engine's edge.
     [[nodiscard]] QJSValue toJs(const ScriptValue& v);
-    [[nodiscard]] ScriptValue fromJs(const QJSValue& v, int depth = 0);
+    [[nodiscard]] ScriptValue fromJs(const QJSValue& v);
     [[nodiscard]] ScriptObject* object(int id) const;
+    // Whether script code runs on the bot's behalf right now (an event, a load, an evaluation).
+    [[nodiscard]] bool running() const { return depth_ > 0; }
     [[nodiscard]] QJSEngine& js() { return *js_; }
 
   private:
@@ -51,6 +53,9 @@ class QjsScriptEngine final : public ScriptEngine {
     // ("function:line:column:file"), where it gave one.
     void setError(const QJSValue& error, const Module* module, const std::string& traceTop);
     void noSuchProcedure(std::string_view procedure);
+    // `budget` counts the values one conversion may still make: a value that holds itself many times
+    // over would otherwise expand without end.
+    [[nodiscard]] ScriptValue fromJs(const QJSValue& v, int depth, size_t& budget);
 
     std::chrono::milliseconds timeLimit_;
     std::unique_ptr<QjsWatchdog> watchdog_;

@@ -1,6 +1,7 @@
 #include "scripting/script_command_family.h"
 
 #include "commands/command_texts.h"
+#include "core/settings_file.h"
 #include "core/text.h"
 
 namespace quarvel {
@@ -10,6 +11,7 @@ void registerScriptCommands(CommandRegistry& registry, ScriptsModule& scripts, B
     registry.attach("vbscript", [&scripts, &settings](CommandCall& call) -> CommandResult {
         const std::string answer =
             "VBScripting" + ToggleOption(settings.VBScripting, toLower(call.wordAt(0)));
+        releaseHold(settings, &BotSettings::VBScripting);  // the owner's own choice from now on
         if (settings.VBScripting) scripts.LoadScripts();
         return answer;
     });

@@ -91,7 +91,7 @@ void ScriptHost::load() {
         }
         if (!global) modules_.push_back(file);
         running_.push_back(name);
-        const bool ok = d_.engine.addCode(name, *code);
+        const bool ok = d_.engine.addCode(name, withoutByteOrderMark(*code));
         running_.pop_back();
         if (!ok) d_.console.AddChat(script_texts::loadError(name, d_.engine.lastError()), colors::Orange);
     }
@@ -208,7 +208,19 @@ void ScriptHost::runInModule(std::string_view module, std::string_view procedure
                        std::find(modules_.begin(), modules_.end(), module) != modules_.end();
     if (!known) return;  // gone with a reload
     if (!enter(procedure)) return;
-    (void)runReported(std::string(module), procedure, procedure, args);
+    // The procedure a script names may be its own or one of global.txt's; named and missing, it is said.
+    std::string where(module);
+    std::optional<ScriptValue> result = runReported(where, procedure, procedure, args);
+    if (!result && d_.engine.lastError().number == ScriptError::kNoSuchProcedure &&
+        where != ScriptEngine::kGlobalModule) {
+        where = std::string(ScriptEngine::kGlobalModule);
+        result = runReported(where, procedure, procedure, args);
+    }
+    if (!result && d_.engine.lastError().number == ScriptError::kNoSuchProcedure) {
+        const ScriptError& error = d_.engine.lastError();
+        d_.console.AddChat(script_texts::runError(std::string(module), procedure, error), colors::Orange);
+        d_.console.AddChat(script_texts::runErrorPlace(error), colors::Orange);
+    }
     leave();
 }
 

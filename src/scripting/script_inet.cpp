@@ -26,7 +26,7 @@ ScriptValue ScriptInet::call(std::string_view method, const std::vector<ScriptVa
     running_.emplace_back();
     const auto slot = std::prev(running_.end());
     const std::string module = currentModule_();
-    *slot = http_.get(url, kTimeoutMs, [this, slot, module, procedure](HttpResult r) {
+    *slot = http_.get(url, kTimeoutMs, kMaxBytes, [this, slot, module, procedure](HttpResult r) {
         slot->release();
         running_.erase(slot);
         const bool ok = r.ok && r.body.size() <= kMaxBytes;

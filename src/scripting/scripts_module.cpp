@@ -1,5 +1,7 @@
 #include "scripting/scripts_module.h"
 
+#include "core/settings_file.h"
+
 namespace quarvel {
 namespace {
 
@@ -37,6 +39,15 @@ bool ScriptsModule::raiseUserJoins(const std::vector<ScriptArg>& args, bool join
 
 CommandResult ScriptsModule::commandEvent(const CommandCall& call) {
     return host_.raiseCommand(call.word, call.args, call.speaker, call.access, call.fromConsole);
+}
+
+void ScriptsModule::setScriptingOn(bool on) {
+    if (on) {
+        releaseHold(d_.settings, &BotSettings::VBScripting);
+    } else {
+        overrideForRun(d_.settings, &BotSettings::VBScripting);
+    }
+    d_.settings.VBScripting = on;
 }
 
 }  // namespace quarvel

@@ -40,7 +40,8 @@ class ScriptsModule final : public Module, public ScriptEvents, public ScriptSwi
     void setBotFlags(uint32_t flags) override { data_.BotFlags = flags; }
 
     // ScriptSwitch: scripts stay loaded while switched off.
-    void setScriptingOn(bool on) override { d_.settings.VBScripting = on; }
+    // A pause, not the owner's switch: settings.ini keeps the owner's value meanwhile.
+    void setScriptingOn(bool on) override;
 
     // ScriptCommands
     [[nodiscard]] CommandResult commandEvent(const CommandCall& call) override;

@@ -15,10 +15,11 @@ void FakeDesktop::yesNoBox(const std::string& question, const std::string& title
     pendingQuestions.push_back(std::move(answer));
 }
 
-AsyncCall FakeHttp::get(const std::string& url, int timeoutMs, std::function<void(HttpResult)> done) {
+AsyncCall FakeHttp::get(const std::string& url, int timeoutMs, size_t maxBytes,
+                        std::function<void(HttpResult)> done) {
     requested.push_back(url);
     const int id = ++nextId_;
-    pending.push_back(Request{url, timeoutMs, std::move(done), id});
+    pending.push_back(Request{url, timeoutMs, maxBytes, std::move(done), id});
     return AsyncCall([weak = std::weak_ptr<FakeHttp*>(self_), id] {
         const auto self = weak.lock();
         if (!self) return;

@@ -47,7 +47,7 @@ class FakeDesktop : public Desktop {
 // Http with canned answers by address; an address without an answer stays pending until answered.
 class FakeHttp : public Http {
   public:
-    [[nodiscard]] AsyncCall get(const std::string& url, int timeoutMs,
+    [[nodiscard]] AsyncCall get(const std::string& url, int timeoutMs, size_t maxBytes,
                                 std::function<void(HttpResult)> done) override;
     // Answers the oldest pending request.
     void answer(HttpResult result);
@@ -55,6 +55,7 @@ class FakeHttp : public Http {
     struct Request {
         std::string url;
         int timeoutMs;
+        size_t maxBytes;
         std::function<void(HttpResult)> done;
         int id;
     };

@@ -317,7 +317,7 @@ class QtPortsTest : public QObject {
         QtHttp http;
         std::vector<HttpResult> results;
         const AsyncCall call = http.get("http://127.0.0.1:" + std::to_string(port) + "/news.txt", 5000,
-                                        [&](HttpResult r) { results.push_back(std::move(r)); });
+                                        1 << 20, [&](HttpResult r) { results.push_back(std::move(r)); });
         QTRY_COMPARE(results.size(), size_t{1});
         QCOMPARE(results[0].ok, ok);
         QCOMPARE(QByteArray::fromStdString(results[0].body), body);
@@ -330,19 +330,20 @@ class QtPortsTest : public QObject {
         std::vector<HttpResult> results;
         auto collect = [&](HttpResult r) { results.push_back(std::move(r)); };
 
-        AsyncCall refused = http.get("http://127.0.0.1:" + std::to_string(unusedPort()) + "/", 5000, collect);
+        AsyncCall refused =
+            http.get("http://127.0.0.1:" + std::to_string(unusedPort()) + "/", 5000, 1 << 20, collect);
         QTRY_COMPARE(results.size(), size_t{1});
         QVERIFY(!results[0].ok);
 
         HttpPeer silent;  // takes the request, never answers
         const std::string url = "http://127.0.0.1:" + std::to_string(silent.listen()) + "/news.txt";
-        AsyncCall timedOut = http.get(url, 50, collect);
+        AsyncCall timedOut = http.get(url, 50, 1 << 20, collect);
         QTRY_COMPARE(results.size(), size_t{2});
         QVERIFY(!results[1].ok);
 
         // Cancelling one request leaves the other running: it still times out and answers.
-        AsyncCall cancelled = http.get(url, 5000, collect);
-        AsyncCall other = http.get(url, 100, collect);
+        AsyncCall cancelled = http.get(url, 5000, 1 << 20, collect);
+        AsyncCall other = http.get(url, 100, 1 << 20, collect);
         QTRY_COMPARE(silent.requests, 3);
         cancelled.cancel();
         QTRY_COMPARE(results.size(), size_t{3});
@@ -350,7 +351,7 @@ class QtPortsTest : public QObject {
         QTest::qWait(50);
         QCOMPARE(results.size(), size_t{3});
         {
-            AsyncCall dropped = http.get(url, 50, collect);  // destroying the handle cancels it
+            AsyncCall dropped = http.get(url, 50, 1 << 20, collect);  // destroying the handle cancels it
         }
         QTest::qWait(150);
         QCOMPARE(results.size(), size_t{3});
