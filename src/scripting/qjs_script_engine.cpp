@@ -28,10 +28,12 @@ std::string fromQString(const QString& s) { return utf8ToCp1252(s.toUtf8().toStd
 // procedures, the objects' members) is not the module's own: global.txt's event procedures are never
 // raised. The prefix shares line 1 so line numbers stay those of the file.
 constexpr char kModulePrefix[] = "(function (__quarvelGlobal) {";
+// For a name (a checked identifier) the resolver makes a getter, compiled once inside the module, that
+// answers the procedure the name stands for at the moment of each call.
 constexpr char kModuleSuffix[] =
-    "\n;return function (__quarvelName) { try { var __quarvelProc = eval(__quarvelName); "
-    "return typeof __quarvelProc === \"function\" && __quarvelProc !== __quarvelGlobal[__quarvelName] "
-    "? __quarvelProc : undefined; "
+    "\n;return function (__quarvelName) { try { return eval(\"(function () { var p = typeof \" + "
+    "__quarvelName + \" === 'function' ? \" + __quarvelName + \" : undefined; return p !== "
+    "__quarvelGlobal[\" + JSON.stringify(__quarvelName) + \"] ? p : undefined; })\"); "
     "} catch (e) { return undefined; } };\n})";
 
 // Builds a script-side object whose members call back into the bridge. The bridge itself stays inside
@@ -205,7 +207,8 @@ class QjsObjectBridge : public QObject {
 
 struct QjsScriptEngine::Module {
     std::vector<std::string> lines;
-    QJSValue resolver;  // undefined when the code did not load
+    QJSValue resolver;                                  // undefined when the code did not load
+    std::unordered_map<std::string, QJSValue> getters;  // by procedure name
 };
 
 class QjsScriptEngine::Entry {
@@ -291,7 +294,7 @@ bool QjsScriptEngine::addCode(std::string_view module, std::string_view code) {
         const std::vector<std::string> lines = splitLines(code);
         const QJSValue r = js_->evaluate(toQString(code), file, 1, &trace);
         if (!r.isError() && !js_->isInterrupted()) return true;
-        Module m{lines, {}};
+        Module m{lines, {}, {}};
         setError(r, &m, trace.isEmpty() ? std::string() : trace.front().toStdString());
         return false;
     }
@@ -328,7 +331,14 @@ std::optional<ScriptValue> QjsScriptEngine::run(std::string_view module, std::st
     Entry entry(*this);
     // Looked up at every call: a module may drop or replace its procedures as it runs.
     const QString name = QString::fromStdString(std::string(procedure));
-    const QJSValue function = global ? js_->globalObject().property(name) : mod.resolver.call({name});
+    QJSValue function;
+    if (global) {
+        function = js_->globalObject().property(name);
+    } else {
+        auto [getter, fresh] = mod.getters.try_emplace(std::string(procedure));
+        if (fresh) getter->second = mod.resolver.call({name});
+        if (getter->second.isCallable()) function = getter->second.call();
+    }
     if (!function.isCallable()) {
         noSuchProcedure(procedure);
         return std::nullopt;
