@@ -53,6 +53,15 @@ UserList::UserList(QWidget* parent) : QWidget(parent), pictures_(kRosterIconCoun
     tabs_->setExpanding(true);
     tabs_->setDrawBase(false);
     tabs_->setFocusPolicy(Qt::TabFocus);
+    QPalette dark = tabs_->palette();
+    for (const auto role : {QPalette::Window, QPalette::Button, QPalette::Base})
+        dark.setColor(role, QColor(0x20, 0x20, 0x20));
+    for (const auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        dark.setColor(role, Qt::white);
+    dark.setColor(QPalette::Light, QColor(0x60, 0x60, 0x60));
+    dark.setColor(QPalette::Mid, QColor(0x40, 0x40, 0x40));
+    dark.setColor(QPalette::Dark, QColor(0x10, 0x10, 0x10));
+    tabs_->setPalette(dark);
     tabs_->addTab(QStringLiteral("Channel"));
     tabs_->addTab(kClanTab);
     layout->addWidget(tabs_);
