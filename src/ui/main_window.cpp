@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTabBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -146,6 +147,11 @@ MainWindow::MainWindow(AppVersion version, QWidget* parent)
                            [this](size_t row, Ladder ladder) {
                                if (actions_.clanWebProfile) actions_.clanWebProfile(row, ladder);
                            }});
+
+    // Tab goes from the input line through the strip and the list shown back to the input line; the chat
+    // view takes the focus only when clicked, to select and copy.
+    setTabOrder(inputLine_, &userList_->tabs());
+    setTabOrder(&userList_->clanList(), inputLine_);
 
     buildMenus();
     buildTray();

@@ -71,7 +71,8 @@ UserList::UserList(QWidget* parent) : QWidget(parent), pictures_(kRosterIconCoun
     list_->setObjectName(QStringLiteral("channelUsers"));
     list_->setIconSize(QSize(kIconSize, kIconSize));
     list_->setUniformItemSizes(true);
-    list_->setFocusPolicy(Qt::ClickFocus);
+    // Reachable by Tab, so the popup works from the keyboard (the menu key, Shift+F10).
+    list_->setFocusPolicy(Qt::StrongFocus);
     blackList(list_);
     layout->addWidget(list_, 1);
     list_->viewport()->installEventFilter(this);
@@ -86,6 +87,8 @@ UserList::UserList(QWidget* parent) : QWidget(parent), pictures_(kRosterIconCoun
     layout->addWidget(clanList_, 1);
     clanList_->hide();
     clanList_->setChatEnteredCallback([this](bool clanTab) { resetTabs(clanTab); });
+    setTabOrder(tabs_, list_);
+    setTabOrder(list_, clanList_);
 
     buildPopup();
 
