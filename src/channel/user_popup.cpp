@@ -1,36 +1,23 @@
 #include "channel/user_popup.h"
 
+#include <utility>
+
 namespace quarvel {
 
 std::string userPopupCommand(UserPopupCommand item, std::string_view name) {
-    const char* word = "";
-    switch (item) {
-        case UserPopupCommand::Ban:
-            word = "/ban ";
-            break;
-        case UserPopupCommand::Kick:
-            word = "/kick ";
-            break;
-        case UserPopupCommand::Squelch:
-            word = "/squelch ";
-            break;
-        case UserPopupCommand::Unsquelch:
-            word = "/unsquelch ";
-            break;
-        case UserPopupCommand::Safelist:
-            word = "/safeadd ";
-            break;
-        case UserPopupCommand::Shitlist:
-            word = "/shitlist ";
-            break;
-        case UserPopupCommand::Designate:
-            word = "/designate ";
-            break;
-        case UserPopupCommand::Whois:
-            word = "/whois ";
-            break;
-    }
-    return word + std::string(name);
+    static constexpr std::pair<UserPopupCommand, const char*> kWords[] = {
+        {UserPopupCommand::Ban, "/ban "},
+        {UserPopupCommand::Kick, "/kick "},
+        {UserPopupCommand::Squelch, "/squelch "},
+        {UserPopupCommand::Unsquelch, "/unsquelch "},
+        {UserPopupCommand::Safelist, "/safeadd "},
+        {UserPopupCommand::Shitlist, "/shitlist "},
+        {UserPopupCommand::Designate, "/designate "},
+        {UserPopupCommand::Whois, "/whois "},
+    };
+    for (const auto& [each, word] : kWords)
+        if (each == item) return word + std::string(name);
+    return std::string(name);  // unreachable: every item has its row
 }
 
 std::string whisperInput(std::string_view name, std::string_view input) {

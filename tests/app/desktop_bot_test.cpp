@@ -1,4 +1,6 @@
 // The bot wired to its whole desktop interface: start states and the window's controls reaching the bot.
+#include "app/desktop_bot.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
@@ -7,7 +9,6 @@
 #include <fstream>
 #include <iostream>
 
-#include "app/desktop_bot.h"
 #include "fakes/temp_folder.h"
 #include "ui/chat_view.h"
 #include "ui/clan_list_view.h"

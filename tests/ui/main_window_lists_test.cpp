@@ -49,11 +49,14 @@ QString rendered(const QString& toolTip) {
     return doc.toPlainText();
 }
 
-// A window whose user list holds three users of "Op Bots", rendered from the roster view model.
+// A window whose user list holds three users of "Op Bots", rendered from the roster view model, and whose
+// clan list follows a clan list model.
 struct ChannelWindow {
     MainWindow window{{1, 9, 0}};
     ChatState chat;
     RosterView view{chat, window.userList()};
+    ClanListModel model;
+    ClanListView& clan = window.clanList();
     QStringList ran;
 
     ChannelWindow() {
@@ -78,7 +81,10 @@ struct ChannelWindow {
         // A Warcraft III name in UTF-8 keeps its bytes through the list.
         view.ChannelAdd("j\xC3\xBCrgen@Azeroth", 0, "W3XP", "", 40, "2", "H", "");
         window.userList().flush();
+        model.setListener(&clan);
+        clan.setModel(&model);
     }
+    ~ChannelWindow() { model.setListener(nullptr); }
     QListWidget& users() { return window.userList().list(); }
     void select(int row) { users().setCurrentRow(row); }
 };
@@ -186,26 +192,20 @@ class MainWindowListsTest : public QObject {
         QVERIFY(column.clanList().isHidden());
 
         // Entering chat rebuilds the strip; only a Warcraft III bot gets the clan's tab.
-        ClanListModel model;
-        model.setListener(&w.window.clanList());
-        w.window.clanList().setModel(&model);
         column.tabs().setCurrentIndex(1);
-        model.enterChat(false);
+        w.model.enterChat(false);
         QCOMPARE(column.tabs().count(), 1);
         QVERIFY(!column.list().isHidden());
         QVERIFY(column.clanList().isHidden());
-        model.enterChat(true);
+        w.model.enterChat(true);
         QCOMPARE(column.tabs().count(), 2);
         QCOMPARE(column.tabs().currentIndex(), 0);
-        model.setListener(nullptr);
     }
 
     void clanListShowsTheModelWithItsPicturesAndFollowsItsChanges() {
         ChannelWindow w;
-        ClanListModel model;
-        ClanListView& clan = w.window.clanList();
-        model.setListener(&clan);
-        clan.setModel(&model);
+        ClanListModel& model = w.model;
+        ClanListView& clan = w.clan;
         model.fill({{"peon1", "Peon", "Offline"},
                     {"sham", "Shaman", "In Channel"},
                     {"<b>grunt</b>", "Grunt", "Online"},
@@ -241,15 +241,12 @@ class MainWindowListsTest : public QObject {
         QCOMPARE(clan.topLevelItemCount(), 4);
         QCOMPARE(clan.topLevelItem(2)->text(0), QString("peon1"));
         QCOMPARE(clan.selectedRow(), std::optional<size_t>(2));
-        model.setListener(nullptr);
     }
 
     void clanPopupActsOnTheSelectedMember() {
         ChannelWindow w;
-        ClanListModel model;
-        ClanListView& clan = w.window.clanList();
-        model.setListener(&clan);
-        clan.setModel(&model);
+        ClanListModel& model = w.model;
+        ClanListView& clan = w.clan;
         model.fill({{"boss", "Chieftan", "Online"}, {"sham", "Shaman", "Online"}});
         QStringList outline;
         for (QAction* a : clan.popup().actions()) outline << a->text();
@@ -269,7 +266,6 @@ class MainWindowListsTest : public QObject {
         QTRY_VERIFY(clan.popup().isVisible());
         QCOMPARE(clan.selectedRow(), std::optional<size_t>(0));
         clan.popup().close();
-        model.setListener(nullptr);
     }
 };
 
