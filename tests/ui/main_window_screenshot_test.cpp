@@ -43,7 +43,10 @@ const std::vector<std::vector<Segment>> kConsole = {
     {{"BNET: Logon successful!", colors::Green}},
     {{">>Joined Channel: Op Bots", colors::Red}},
     {{"Total connection time: 2 seconds.", colors::White}},
-    {{">> ", colors::Red}, {"alice", colors::Silver}, {" (31ms)", colors::Silver}, {" has joined the channel. ", colors::Red}},
+    {{">> ", colors::Red},
+     {"alice", colors::Silver},
+     {" (31ms)", colors::Silver},
+     {" has joined the channel. ", colors::Red}},
     {{"<alice> ", colors::Yellow}, {"morning all, anyone up for a 2v2?", colors::White}},
     {{"<grunt> ", colors::Yellow}, {"!seen peasant", colors::White}},
     {{"<Quarvel> ", colors::Cyan}, {"peasant was last seen 2026-12-11 09:14:02", colors::White}},
@@ -100,7 +103,8 @@ class MainWindowScreenshotTest : public QObject {
         }
         window.chatView().flush();
         roster.setHeading("Op Bots");
-        for (const Joiner& j : kChannel) roster.ChannelAdd(j.name, j.flags, j.product, "", j.ping, j.tier, j.race, "");
+        for (const Joiner& j : kChannel)
+            roster.ChannelAdd(j.name, j.flags, j.product, "", j.ping, j.tier, j.race, "");
         window.userList().flush();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
