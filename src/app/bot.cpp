@@ -252,10 +252,7 @@ void Bot::inputLine(std::string_view typed) {
     // Scripts may replace the line or keep it from being sent.
     std::string text(typed);
     if (!scripts_.PressedEnter(text) || text.empty()) return;
-    if (text.front() == '/')
-        commands_.ParseCommand(text, chat_.BotName, true);
-    else
-        channel_.queue().QueueLine(text, 1);  // the queue echoes it as it goes out
+    sendLine(text);
 }
 
 void Bot::toggleChatWindow() {
@@ -300,5 +297,60 @@ void Bot::onMinuteTick() { modules_.everyMinute(settings_.Autosave); }
 void Bot::logonStarted(const Product& product) { clan_.logonStarted(product); }
 
 bool Bot::otherPacket(uint8_t id, Packet& body) { return clan_.otherPacket(id, body); }
+
+// Main window, tray icon and clan list.
+
+void Bot::consoleCommand(std::string_view text) {
+    commands_.ParseCommand(std::string(text), chat_.BotName, true);
+}
+
+void Bot::sendLine(std::string_view text) {
+    if (text.empty()) return;
+    if (text.front() == '/')
+        consoleCommand(text);
+    else
+        channel_.queue().QueueLine(std::string(text), 1);  // the queue echoes it as it goes out
+}
+
+void Bot::addToFriends(std::string_view name) {
+    channel_.queue().QueueLine("/f add " + std::string(name), 1);
+}
+
+void Bot::toggleJoinLeaveMsg() {
+    settings_.JoinLeaveMsg = !settings_.JoinLeaveMsg;
+    console_.AddChat(
+        settings_.JoinLeaveMsg ? "-- Join/Leave Messages Enabled --" : "-- Join/Leave Messages Disabled --",
+        colors::Magenta);
+}
+
+void Bot::mnuReloadSettings() {
+    settingsFile_.LoadSettings([this] { ranks_.applyRanksFileSetting(); });
+}
+
+void Bot::openBotFolder() { ports_.desktop.openAddress(folder_.root().string()); }
+
+void Bot::editBotFile(std::string_view name) {
+    // Owners keep the files under any letter case.
+    const std::optional<std::string> found = folder_.findNoCase("", name);
+    if (!found) {
+        console_.AddChat("Cannot open " + std::string(name) + ": it is not in the bot folder.",
+                         colors::Orange);
+        return;
+    }
+    ports_.desktop.openAddress(folder_.path(*found).string());
+}
+
+void Bot::openReadMe(const std::filesystem::path& programFolder) {
+    std::error_code error;
+    for (std::filesystem::path dir = programFolder; !dir.empty(); dir = dir.parent_path()) {
+        const std::filesystem::path readme = dir / "README.md";
+        if (std::filesystem::is_regular_file(readme, error)) {
+            ports_.desktop.openAddress(readme.string());
+            return;
+        }
+        if (dir == dir.parent_path()) break;
+    }
+    console_.AddChat("No README.md found beside the program or in the folders above it.", colors::Orange);
+}
 
 }  // namespace quarvel

@@ -138,6 +138,42 @@ class Bot : private SessionEvents, private ChatEventHandler {
     // The clan list the clan list widget renders.
     [[nodiscard]] const ClanListModel& clanList() const { return clan_.list(); }
 
+    // Main window, tray icon and clan list (frmMain, TrayControl, lstClan):
+    // A line handed to the command parser as the bot's own name from the console (the user list popup).
+    void consoleCommand(std::string_view text);
+    // A line sent as typed but without the script event (the multi-line paste): "/" lines to the command
+    // parser, others queued at priority 1.
+    void sendLine(std::string_view text);
+    // "Add to Friends List".
+    void addToFriends(std::string_view name);
+    // Ctrl+J: JoinLeaveMsg in memory only, with its notice.
+    void toggleJoinLeaveMsg();
+    // "Reload Config File", "Reload Settings File", "Reload Users File".
+    void mnuReloadConfig() { profiles_.reloadConfig(); }
+    void mnuReloadSettings();
+    void mnuReloadUsers() { users_.load(); }
+    // "Open Bot Folder" and the "Edit ..." items, with the desktop's own handlers.
+    void openBotFolder();
+    void editBotFile(std::string_view name);
+    // "&ReadMe": the project's README.md beside the program or in a folder above it.
+    void openReadMe(const std::filesystem::path& programFolder);
+    // The last user who whispered the bot, for the input line's "/r ".
+    [[nodiscard]] const std::string& lastWhisperer() const { return channel_.state().LastWhisperer; }
+    // The user list's heading for the channel: its name + "  [" + users in the view + "]".
+    [[nodiscard]] std::string channelHeading() { return channel_.view().countHeading(); }
+    // The clan list popup, on the member at `index` of the list.
+    void clanPromote(size_t index) { clan_.actions().promote(index); }
+    void clanDemote(size_t index) { clan_.actions().demote(index); }
+    void clanRemove(size_t index) { clan_.actions().remove(index); }
+    void clanWebProfile(size_t index, Ladder ladder) { clan_.actions().webProfile(index, ladder); }
+    // The channel list popup's clan items, on a user's name.
+    void wc3Invite(const std::string& name) { clan_.actions().invite(name); }
+    void channelWebProfile(std::string_view name, Ladder ladder) {
+        clan_.actions().channelWebProfile(name, ladder);
+    }
+    // The clan list widget follows the list; nullptr before the widget goes.
+    void setClanListListener(ClanListListener* listener) { clan_.setListListener(listener); }
+
   private:
     void startupTail();
     void writeLogHeader(std::string_view what);

@@ -12,16 +12,8 @@
 #include <iostream>
 
 #include "app/bot.h"
-#include "app/qt_clock.h"
-#include "app/qt_host_lookup.h"
-#include "app/qt_http.h"
-#include "app/qt_timers.h"
-#include "app/qt_transport.h"
-#include "scripting/qjs_script_engine.h"
-#include "ui/chat_view.h"
-#include "ui/hot_key.h"
+#include "app/desktop_bot.h"
 #include "ui/main_window.h"
-#include "ui/user_list.h"
 
 namespace {
 
@@ -38,6 +30,8 @@ void onSignal(int) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quarvel"));
+    // The window hides into the tray or by the hot key; the program ends only through its own shutdown.
+    QApplication::setQuitOnLastWindowClosed(false);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Channel-operator bot for Battle.net chat"));
@@ -56,39 +50,11 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    quarvel::QtClock clock;
-    quarvel::QtTimers timers;
-    quarvel::QtHttp http;
-    quarvel::QtTransport bnet;
-    quarvel::QtTransport bnls;
-    quarvel::QtHostLookup hostLookup;
-    quarvel::QjsScriptEngine scripts;
-    quarvel::ui::MainWindow window(
-        {quarvel::Bot::kVersionMajor, quarvel::Bot::kVersionMinor, quarvel::Bot::kVersionRevision});
-    quarvel::Bot bot(quarvel::BotPorts{clock, timers, window.chatView(), window, http, bnet, bnls, hostLookup,
-                                       window.userList(), std::cerr, scripts},
-                     std::filesystem::path(QDir(folder).absolutePath().toStdString()));
-
-    quarvel::ui::HotKeyProbe hotKey;
-    if (hotKey.available()) bot.setHotKeyProbe([&hotKey](uint8_t key) { return hotKey.hotKeyDown(key); });
-
-    quarvel::ui::MainWindowActions actions;
-    actions.reload = [&] { bot.mnuReloadAll(); };
-    actions.save = [&] { bot.mnuSaveAll(); };
-    actions.reloadSafelist = [&] { bot.mnuReloadSafelist(); };
-    actions.reloadShitlist = [&] { bot.mnuReloadShitlist(); };
-    actions.news = [&] { bot.getNewsFromInet(); };
-    actions.toggleChatWindow = [&] { bot.toggleChatWindow(); };
-    actions.quit = [&] { bot.mnuQuit(); };
-    actions.connect = [&] { bot.mnuConnect(); };
-    actions.disconnect = [&] { bot.mnuDisconnect(); };
-    actions.toggleLock = [&] { bot.toggleChatLock(); };
-    actions.inputLine = [&](std::string line) { bot.inputLine(line); };
-    actions.shown = [&] { bot.onMainWindowShown(); };
-    actions.splashClosed = [&] { bot.onMainWindowShown(); };
-    // Whatever closes the window (its button, a signal, logout) saves and ends the program, hidden or not.
-    actions.close = [&] { bot.windowClosed(); };
-    window.setActions(actions);
+    quarvel::DesktopBot desktop(std::filesystem::path(QDir(folder).absolutePath().toStdString()),
+                                std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()),
+                                std::cerr);
+    quarvel::ui::MainWindow& window = desktop.window();
+    quarvel::Bot& bot = desktop.bot();
 
     if (socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) == 0) {
         auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
@@ -104,16 +70,7 @@ int main(int argc, char** argv) {
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
                      [&bot](QSessionManager&) { bot.logoutSave(); });
 
-    window.resize(quarvel::ui::MainWindow::kChatWidth, quarvel::ui::MainWindow::kChatHeight);
-    bot.Load();
-    if (bot.settings().StartStatus != 1 && bot.settings().StartStatus != 2) {
-        window.show();
-        // The splash was shown during the load step; it stays on top and keeps the focus.
-        if (auto* splash = window.splash()) {
-            splash->raise();
-            splash->activateWindow();
-        }
-    }
+    desktop.start();
     const int result = app.exec();
     bot.shutdown();  // a no-op when the window's close already ran it
     return result;

@@ -19,7 +19,7 @@ void ClanModule::logonStarted(const Product& product) {
 }
 
 void ClanModule::OnEnterChat(const Product& product) {
-    list_.clear();
+    list_.enterChat(product.warcraft3);
     if (!product.warcraft3) return;
     ensureClan();
     war3_->requestClanList();

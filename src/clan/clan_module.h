@@ -55,6 +55,8 @@ class ClanModule final : public Module, public ClanView {
     // The clan object, or nullptr while the bot carries no clan.
     [[nodiscard]] War3Parse* war3() { return war3_ ? &*war3_ : nullptr; }
     [[nodiscard]] const ClanListModel& list() const { return list_; }
+    // The clan list widget follows the list through its listener.
+    void setListListener(ClanListListener* listener) { list_.setListener(listener); }
     [[nodiscard]] ClanActions& actions() { return actions_; }
 
   private:

@@ -1,27 +1,34 @@
 #include "ui/main_window.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
-#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
-#include <QShortcut>
+#include <QTabBar>
 #include <QTimer>
-#include <QUrl>
 #include <QVBoxLayout>
 
+#include "channel/user_popup.h"
 #include "core/text.h"
 #include "ui/chat_view.h"
+#include "ui/clan_list_view.h"
+#include "ui/hot_key.h"
+#include "ui/input_line_box.h"
+#include "ui/list_items.h"
+#include "ui/tray_control.h"
 #include "ui/user_list.h"
+
+// The pictures are compiled into the static ui library, whose loader the linker would otherwise drop.
+static void loadWindowIcons() { Q_INIT_RESOURCE(main_icons); }
 
 namespace quarvel::ui {
 namespace {
@@ -35,6 +42,15 @@ std::string toBytes(const QString& text) { return utf8ToCp1252(text.toStdString(
 void later(QObject* context, const std::function<void()>& callback) {
     if (!callback) return;
     QTimer::singleShot(0, context, [callback] { callback(); });
+}
+
+// Qt names letters and digits by their upper-case character and the function keys by number, as the
+// virtual-key codes do.
+bool sameKey(int qtKey, uint8_t virtualKey) {
+    if ((virtualKey >= '0' && virtualKey <= '9') || (virtualKey >= 'A' && virtualKey <= 'Z'))
+        return qtKey == virtualKey;
+    if (virtualKey >= 0x70 && virtualKey <= 0x87) return qtKey == Qt::Key_F1 + (virtualKey - 0x70);
+    return false;
 }
 
 }  // namespace
@@ -61,8 +77,11 @@ QUrl openableUrl(const QString& urlOrPath) {
     return url;
 }
 
-MainWindow::MainWindow(AppVersion version, QWidget* parent) : QMainWindow(parent), version_(version) {
+MainWindow::MainWindow(AppVersion version, QWidget* parent)
+    : QMainWindow(parent), version_(version), trayAvailable_(TrayControl::available()) {
+    loadWindowIcons();
     QMainWindow::setWindowTitle(QStringLiteral("Quarvel - "));
+    setWindowIcon(svgIcon(QStringLiteral(":/main/quarvel.svg"), 32));
 
     auto* central = new QWidget(this);
     QPalette black = central->palette();
@@ -72,43 +91,72 @@ MainWindow::MainWindow(AppVersion version, QWidget* parent) : QMainWindow(parent
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    // The chat view with the user list at its right; the input line spans both.
+    // The chat view takes the free space, the column at its right keeps its width; the input line spans
+    // both.
     auto* top = new QHBoxLayout;
     top->setContentsMargins(0, 0, 0, 0);
     top->setSpacing(0);
     chatView_ = new ChatView(central);
+    chatView_->setObjectName(QStringLiteral("txtChat"));
     chatView_->setFocusPolicy(Qt::ClickFocus);
     top->addWidget(chatView_, 1);
     userList_ = new UserList(central);
     top->addWidget(userList_);
     layout->addLayout(top, 1);
-    inputLine_ = new QLineEdit(central);
-    QPalette input = inputLine_->palette();
-    input.setColor(QPalette::Base, Qt::black);
-    input.setColor(QPalette::Text, Qt::white);
-    inputLine_->setPalette(input);
+    inputLine_ = new InputLineBox(central);
     layout->addWidget(inputLine_);
     setCentralWidget(central);
-    connect(inputLine_, &QLineEdit::returnPressed, this, &MainWindow::sendInputLine);
 
-    QMenuBar* bar = menuBar();
-    addMenuAction(bar, QStringLiteral("&Quit"), &MainWindowActions::quit);
-    addMenuAction(bar, QStringLiteral("&Connect"), &MainWindowActions::connect);
-    addMenuAction(bar, QStringLiteral("&Disconnect"), &MainWindowActions::disconnect);
-    addMenuAction(bar, QStringLiteral("&Save"), &MainWindowActions::save);
-    addMenuAction(bar, QStringLiteral("&Reload"), &MainWindowActions::reload);
-    chatWindowAction_ =
-        addMenuAction(bar, QStringLiteral("Disable Chat &GUI"), &MainWindowActions::toggleChatWindow);
-    QMenu* files = bar->addMenu(QStringLiteral("&Edit Files"));
-    addMenuAction(files, QStringLiteral("Reload SafeList"), &MainWindowActions::reloadSafelist);
-    addMenuAction(files, QStringLiteral("Reload ShitList/Tags"), &MainWindowActions::reloadShitlist);
-    QMenu* about = bar->addMenu(QStringLiteral("&About"));
-    addMenuAction(about, QStringLiteral("Get &News"), &MainWindowActions::news);
+    inputLine_->setActions(
+        {[this](std::string line) {
+             if (actions_.inputLine) actions_.inputLine(std::move(line));
+         },
+         [this](std::string line) {
+             if (actions_.pasteLine) actions_.pasteLine(std::move(line));
+         },
+         [this] { return actions_.lastWhisperer ? actions_.lastWhisperer() : std::string(); }});
+    userList_->setActions({[this](std::string command) {
+                               if (actions_.consoleCommand) actions_.consoleCommand(std::move(command));
+                           },
+                           [this](std::string name) {
+                               inputLine_->setText(
+                                   fromBytes(whisperInput(name, toBytes(inputLine_->text()))));
+                               inputLine_->focusAtEnd();
+                           },
+                           [this](std::string name) {
+                               if (actions_.wc3Invite) actions_.wc3Invite(std::move(name));
+                           },
+                           [this](std::string name, Ladder ladder) {
+                               if (actions_.webProfile) actions_.webProfile(std::move(name), ladder);
+                           },
+                           [this](std::string name) {
+                               if (actions_.addFriend) actions_.addFriend(std::move(name));
+                           },
+                           [this](std::string name) { inputLine_->appendText(fromBytes(name)); }});
+    userList_->setChannelHeading(
+        [this] { return actions_.channelHeading ? actions_.channelHeading() : std::string(); });
+    clanList().setActions({[this](size_t row) {
+                               if (actions_.clanPromote) actions_.clanPromote(row);
+                           },
+                           [this](size_t row) {
+                               if (actions_.clanDemote) actions_.clanDemote(row);
+                           },
+                           [this](size_t row) {
+                               if (actions_.clanRemove) actions_.clanRemove(row);
+                           },
+                           [this](size_t row, Ladder ladder) {
+                               if (actions_.clanWebProfile) actions_.clanWebProfile(row, ladder);
+                           }});
 
-    auto* lock = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), this);
-    connect(lock, &QShortcut::activated, this, [this] {
-        if (actions_.toggleLock) actions_.toggleLock();
-    });
+    // Tab goes from the input line through the strip and the list shown back to the input line; the chat
+    // view takes the focus only when clicked, to select and copy.
+    setTabOrder(inputLine_, &userList_->tabs());
+    setTabOrder(&userList_->clanList(), inputLine_);
+
+    buildMenus();
+    buildTray();
+    // Keys reach the window before the control that has the focus.
+    qApp->installEventFilter(this);
 
     resize(kChatWidth, kChatHeight);
     if (const QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
@@ -117,23 +165,55 @@ MainWindow::MainWindow(AppVersion version, QWidget* parent) : QMainWindow(parent
 
 MainWindow::~MainWindow() = default;
 
+void MainWindow::setActions(MainWindowActions actions) {
+    actions_ = std::move(actions);
+    rpsAction_->setEnabled(static_cast<bool>(actions_.rockPaperScissors));
+}
+
+ClanListView& MainWindow::clanList() { return userList_->clanList(); }
+
+QLineEdit& MainWindow::inputLine() { return *inputLine_->lineEdit(); }
+
 QAction* MainWindow::addMenuAction(QWidget* menu, const QString& text,
                                    std::function<void()> MainWindowActions::*action) {
-    QAction* item = menu->addAction(text);
-    connect(item, &QAction::triggered, this, [this, action] {
-        const auto callback = actions_.*action;
-        if (callback) callback();
-    });
+    QAction* item = new QAction(text, menu);
+    menu->addAction(item);
+    connect(item, &QAction::triggered, this, [this, action] { run(action); });
     return item;
 }
 
-void MainWindow::sendInputLine() {
-    const std::string text = toBytes(inputLine_->text());
-    inputLine_->clear();
-    if (actions_.inputLine) {
-        const auto callback = actions_.inputLine;
-        callback(text);
+void MainWindow::run(std::function<void()> MainWindowActions::*action) {
+    // A copy: the callback may replace the actions.
+    const auto callback = actions_.*action;
+    if (callback) callback();
+}
+
+bool MainWindow::isHideKeyPress(const QKeyEvent& event) const {
+    const Qt::KeyboardModifiers held = event.modifiers() & (Qt::ControlModifier | Qt::ShiftModifier);
+    if (held != (Qt::ControlModifier | Qt::ShiftModifier) || !actions_.hideKey) return false;
+    const uint8_t key = actions_.hideKey();
+    if (sameKey(event.key(), key)) return true;
+    // Shift turns the number row into symbols: ask the keyboard which keys are down.
+    return hotKeyProbe_ && hotKeyProbe_->hotKeyDown(key);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == this) {
+        const auto& key = static_cast<const QKeyEvent&>(*event);
+        if (isHideKeyPress(key)) {
+            hideByHotKey();
+            return true;
+        }
+        if (windowKey(key)) return true;
     }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::hideByHotKey() {
+    if (!isVisible()) return;
+    run(&MainWindowActions::hideWindow);
+    run(&MainWindowActions::hideProfileWindow);
 }
 
 void MainWindow::inputBox(const std::string& prompt, const std::string& title, const std::string& initial,
@@ -174,13 +254,22 @@ void MainWindow::openAddress(const std::string& urlOrPath) {
     if (url.isValid()) QDesktopServices::openUrl(url);
 }
 
-void MainWindow::setWindowTitle(const std::string& title) { QMainWindow::setWindowTitle(fromBytes(title)); }
+void MainWindow::setWindowTitle(const std::string& title) {
+    QMainWindow::setWindowTitle(fromBytes(title));
+    tray_->setToolTipText(windowTitle());
+}
 
 void MainWindow::setWindowState(WindowState state) {
     switch (state) {
         case WindowState::Normal:
-            showNormal();
+            if (inTray_) {
+                restoreFromTray();
+                break;
+            }
+            QWidget::setWindowState(mlWindowState_);
+            show();
             raise();
+            activateWindow();
             break;
         case WindowState::Minimised:
             showMinimized();
@@ -192,9 +281,47 @@ void MainWindow::setWindowState(WindowState state) {
 }
 
 WindowState MainWindow::windowState() const {
+    if (inTray_) return WindowState::Minimised;
     if (!isVisible()) return WindowState::Hidden;
     if (isMinimized()) return WindowState::Minimised;
     return WindowState::Normal;
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange) return;
+    if (!isMinimized()) {
+        mlWindowState_ = QWidget::windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+        return;
+    }
+    // Without a tray the window stays minimised in the task bar: hidden, nothing could bring it back.
+    if (!trayAvailable_ || inTray_) return;
+    inTray_ = true;
+    tray_->setToolTipText(windowTitle());
+    tray_->setEnabled(true);
+    QTimer::singleShot(0, this, [this] {
+        if (inTray_) hide();
+    });
+}
+
+void MainWindow::restoreFromTray() {
+    tray_->setEnabled(false);
+    inTray_ = false;
+    QWidget::setWindowState(mlWindowState_);
+    show();
+    raise();
+    activateWindow();
+    inputLine_->setFocus();
+}
+
+void MainWindow::trayHide() {
+    if (inTray_) {
+        tray_->setEnabled(false);
+        inTray_ = false;
+        QWidget::setWindowState(mlWindowState_);
+    }
+    run(&MainWindowActions::hideWindow);
+    run(&MainWindowActions::hideProfileWindow);
 }
 
 void MainWindow::showSplash() {
@@ -230,9 +357,7 @@ void MainWindow::applyFontSize(int points) {
     QFont f = inputLine_->font();
     f.setPointSize(points);
     inputLine_->setFont(f);
-    QFont listFont = userList_->list().font();
-    listFont.setPointSize(points);
-    userList_->list().setFont(listFont);
+    userList_->setListFontSize(points);
 }
 
 void MainWindow::endProgram() {
@@ -253,6 +378,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
     if (closedOnce_) return;
     closedOnce_ = true;
+    tray_->setEnabled(false);
     if (splash_) splash_->close();
     if (actions_.close) {
         const auto callback = actions_.close;

@@ -66,6 +66,41 @@ TEST(ClanList, UpdatesKeepThePlaceOfTheMember) {
     EXPECT_EQ(list.items()[0].toolTip(), "In Channel - b (Shaman) ");
 }
 
+// The widget redraws from the listener, so every change must reach it and a no-op must not.
+TEST(ClanList, TheListenerHearsEveryChange) {
+    struct Recorder : ClanListListener {
+        void clanListChanged() override { heard.push_back("changed"); }
+        void clanChatEntered(bool clanTab) override { heard.push_back(clanTab ? "chat+clan" : "chat"); }
+        std::vector<std::string> heard;
+    } rec;
+    ClanListModel list;
+    list.setListener(&rec);
+    list.UpdateClanMember("Ann", "Grunt", "Online");  // never filled
+    list.clear();                                     // already empty
+    EXPECT_TRUE(rec.heard.empty());
+
+    list.fill({as("A", "Peon")});
+    list.UpdateClanMember("Nobody", "", "");  // not listed, nothing removed
+    list.UpdateClanMember("A", "Grunt", "Online");
+    list.UpdateClanMember("New", "Peon", "Offline");
+    list.UpdateClanMember("A", "", "");
+    list.clear();
+    list.enterChat(true);
+    list.enterChat(false);
+    EXPECT_EQ(rec.heard, (std::vector<std::string>{"changed", "changed", "changed", "changed", "changed",
+                                                   "chat+clan", "chat"}));
+    list.setListener(nullptr);
+    list.fill({as("A", "Peon")});
+    EXPECT_EQ(rec.heard.size(), 7u);
+}
+
+TEST(ClanList, StatusIcons) {
+    for (const char* online : {"Online", "In Channel", "In Public Game", "In Private Game"})
+        EXPECT_EQ(clanStatusIcon(online), "Online") << online;
+    EXPECT_EQ(clanStatusIcon("Offline"), "Offline");
+    EXPECT_EQ(clanStatusIcon("Unknown Status"), "");
+}
+
 TEST(ClanList, MemberPacketsReachTheList) {
     ClanHarness h;
     ASSERT_TRUE(h.receive(0x7D, memberList({member("Ann", 1, 0), member("Ben", 3, 2), member("Cy", 0, 5)})));

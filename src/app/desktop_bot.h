@@ -1,0 +1,54 @@
+// The bot with its whole desktop interface: the Qt bindings of the ports, the main window with its tray
+// icon and clan list, and one Bot, wired together. The program runs one; the memory bench starts one in
+// an empty folder.
+#pragma once
+
+#include <filesystem>
+#include <iosfwd>
+#include <memory>
+
+#include "app/bot.h"
+#include "app/qt_clock.h"
+#include "app/qt_host_lookup.h"
+#include "app/qt_http.h"
+#include "app/qt_timers.h"
+#include "app/qt_transport.h"
+#include "scripting/qjs_script_engine.h"
+#include "ui/hot_key.h"
+#include "ui/main_window.h"
+
+namespace quarvel {
+
+class DesktopBot {
+  public:
+    // `folder` holds the bot's files; `programFolder` is where the program lies (its README is looked
+    // for there and above). Needs a QApplication.
+    DesktopBot(const std::filesystem::path& folder, std::filesystem::path programFolder,
+               std::ostream& errors);
+    ~DesktopBot();
+    DesktopBot(const DesktopBot&) = delete;
+    DesktopBot& operator=(const DesktopBot&) = delete;
+
+    // The start-up: the load step, then the window as the start state wants it.
+    void start();
+
+    [[nodiscard]] Bot& bot() { return bot_; }
+    [[nodiscard]] ui::MainWindow& window() { return window_; }
+
+  private:
+    void wireActions();
+
+    std::filesystem::path programFolder_;
+    QtClock clock_;
+    QtTimers timers_;
+    QtHttp http_;
+    QtTransport bnet_;
+    QtTransport bnls_;
+    QtHostLookup hostLookup_;
+    QjsScriptEngine scripts_;
+    ui::MainWindow window_;
+    Bot bot_;
+    ui::HotKeyProbe hotKey_;
+};
+
+}  // namespace quarvel
