@@ -315,7 +315,8 @@ void Bot::profileWindowSave(Profiles::Window& window) { profiles_.saveAndUse(win
 void Bot::profileWindowCancel() { profiles_.cancel(); }
 
 void Bot::saveOptions(const OptionsFields& fields) {
-    quarvel::saveOptions(fields, settings_, settingsFile_, console_, [this] { ranks_.applyRanksFileSetting(); });
+    quarvel::saveOptions(fields, settings_, settingsFile_, console_,
+                         [this] { ranks_.applyRanksFileSetting(); });
 }
 
 }  // namespace quarvel

@@ -14,7 +14,7 @@
 #include <QVBoxLayout>
 
 #include "ui/byte_text.h"
-#include "ui/dialog_placement.h"
+#include "ui/dialog_support.h"
 
 namespace quarvel::ui {
 namespace {
@@ -26,13 +26,6 @@ QLabel* plainLabel(const QString& text, QWidget* parent, const QString& toolTip 
     label->setTextFormat(Qt::PlainText);
     label->setToolTip(toolTip);
     return label;
-}
-
-// Checks the button with `id` and clears the others; no button stays checked for an id the group lacks.
-void checkOnly(QButtonGroup& group, int id) {
-    group.setExclusive(false);
-    for (QAbstractButton* b : group.buttons()) b->setChecked(group.id(b) == id);
-    group.setExclusive(true);
 }
 
 // A caption in front of a field, both carrying the field's tool tip.
@@ -275,18 +268,14 @@ OptionsWindow::OptionsWindow(const OptionsFields& fields, std::function<void(con
     columns->addLayout(col2);
     columns->addLayout(col3);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    saveButton_ = new QPushButton(QStringLiteral("&Save Settings"), this);
-    saveButton_->setDefault(true);
-    cancelButton_ = new QPushButton(QStringLiteral("&Cancel"), this);
-    buttons->addWidget(saveButton_);
-    buttons->addWidget(cancelButton_);
+    const DialogButtons buttons = dialogButtons(*this, QStringLiteral("&Save Settings"));
+    saveButton_ = buttons.ok;
+    cancelButton_ = buttons.cancel;
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(columns);
     layout->addLayout(messages);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(saveButton_, &QPushButton::clicked, this, &OptionsWindow::onSave);

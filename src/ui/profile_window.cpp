@@ -17,7 +17,7 @@
 
 #include "core/realm_servers.h"
 #include "ui/byte_text.h"
-#include "ui/dialog_placement.h"
+#include "ui/dialog_support.h"
 
 namespace quarvel::ui {
 namespace {
@@ -30,13 +30,6 @@ void showLimited(QLineEdit& field, const std::string& bytes, size_t limit) {
     const size_t shown = static_cast<size_t>(fromBytes(bytes).size());
     field.setMaxLength(limit ? static_cast<int>(typingLimit(limit, shown)) : 32767);
     showBytes(field, bytes);
-}
-
-// Checks the button with `id` and clears the others; no button stays checked for an id the group lacks.
-void checkOnly(QButtonGroup& group, int id) {
-    group.setExclusive(false);
-    for (QAbstractButton* b : group.buttons()) b->setChecked(group.id(b) == id);
-    group.setExclusive(true);
 }
 
 QLineEdit* addField(QGridLayout& grid, int row, const QString& caption, QWidget* parent,
@@ -181,17 +174,13 @@ void ProfileWindow::buildControls() {
     right->addStretch();
     top->addLayout(right);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    save_ = new QPushButton(QStringLiteral("&Save"), this);
-    save_->setDefault(true);
-    cancel_ = new QPushButton(QStringLiteral("&Cancel"), this);
-    buttons->addWidget(save_);
-    buttons->addWidget(cancel_);
+    const DialogButtons buttons = dialogButtons(*this, QStringLiteral("&Save"));
+    save_ = buttons.ok;
+    cancel_ = buttons.cancel;
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     // Down the left column, down the right one, then the buttons.
@@ -241,10 +230,7 @@ void ProfileWindow::render() {
     server_->setCurrentIndex(-1);
     showBytes(*server_->lineEdit(), f.server);
     checkOnly(*productGroup_, f.product);
-    plugGroup_->setExclusive(false);
-    plugYes_->setChecked(f.plugYes);
-    plugNo_->setChecked(f.plugNo && !f.plugYes);
-    plugGroup_->setExclusive(true);
+    checkOnly(*plugGroup_, f.plugYes ? 1 : (f.plugNo ? 0 : -1));
     autoconnect_->setChecked(f.autoconnect);
     usebnls_->setChecked(f.usebnls);
     showBytes(*fontSize_, f.fontSize);

@@ -431,6 +431,20 @@ TEST(ProfileWindow, OpensOnTheProfileTheSettingsNameElseLoadsTheFirst) {
     EXPECT_TRUE(h.shown().empty());
 }
 
+// The profile settings.ini names was missing at start-up and has been made since: the window shows the
+// file, never the values BotConfig was left with.
+TEST(ProfileWindow, OpensOnANamedProfileThatWasNotLoaded) {
+    ProfileHarness h;
+    h.settings.Profile = "Main.ini";
+    h.profiles.reloadConfig();
+    h.dir.write("profiles/Main.ini", kComplete);
+    auto w = h.profiles.openWindow();
+    EXPECT_EQ(w.CurrentProfile, "Main.ini");
+    EXPECT_EQ(w.fields.username, "bob");
+    h.profiles.Save(w);
+    EXPECT_EQ(h.ini.ReadIniValue("Config", "cdkey", "profiles/Main.ini"), "1234567890123");
+}
+
 TEST(ProfileWindow, FontSizeField) {
     const struct {
         const char* typed;
