@@ -6,22 +6,12 @@
 #include <filesystem>
 #include <functional>
 
-#include "console_harness.h"
+#include "profile_harness.h"
 
 namespace quarvel::test {
 namespace {
 
 using namespace colors;
-
-struct ProfileHarness : ConsoleHarness {
-    IniFiles ini{folder};
-    Settings settingsFile{settings, folder, ini, console, desktop};
-    BotConfig config;
-    Profiles profiles{config, settings, folder, ini, console, settingsFile};
-
-    std::vector<Line> shown() { return view.linesWithoutStamps(); }
-    void clearView() { view.lines.clear(); }
-};
 
 constexpr const char* kComplete =
     "[Config]\r\nusername=bob\r\npassword=pw\r\ncdkey=1234567890123\r\nexpkey=\r\nproduct=RATS\r\n"

@@ -2,32 +2,18 @@
 // saved as <build>/screenshots/profile_window.png and options_window.png.
 #include <QTest>
 
-#include "../core/console_harness.h"
-#include "core/ini_file.h"
+#include "../core/profile_harness.h"
 #include "core/options_form.h"
-#include "core/profiles.h"
-#include "core/settings.h"
 #include "screenshot.h"
 #include "ui/options_window.h"
 #include "ui/profile_window.h"
-
-namespace {
-
-struct Folder : quarvel::test::ConsoleHarness {
-    quarvel::IniFiles ini{folder};
-    quarvel::Settings settingsFile{settings, folder, ini, console, desktop};
-    quarvel::BotConfig config;
-    quarvel::Profiles profiles{config, settings, folder, ini, console, settingsFile};
-};
-
-}  // namespace
 
 class DialogsScreenshotTest : public QObject {
     Q_OBJECT
 
   private slots:
     void profileWindow() {
-        Folder f;
+        quarvel::test::ProfileHarness f;
         f.dir.write("profiles/Op Bot.ini",
                     "[Config]\r\nusername=QuarvelOp\r\npassword=hunter22\r\ncdkey=4962-5TRD-KEG9-8VHW\r\n"
                     "expkey=\r\nproduct=PXES\r\nserver=192.0.2.14\r\nplug=False\r\ntrigger=!\r\n"

@@ -12,10 +12,7 @@
 #include <QStandardItemModel>
 #include <QTest>
 
-#include "../core/console_harness.h"
-#include "core/ini_file.h"
-#include "core/profiles.h"
-#include "core/settings.h"
+#include "../core/profile_harness.h"
 
 using quarvel::Profiles;
 using quarvel::ui::ProfileWindow;
@@ -30,11 +27,7 @@ constexpr const char* kMain =
     "autoconnect=True\r\nusebnls=False\r\n";
 constexpr const char* kSpare = "[Config]\r\nusername=spare\r\npassword=pw\r\ncdkey=k\r\nproduct=VD2D\r\n";
 
-struct Folder : quarvel::test::ConsoleHarness {
-    quarvel::IniFiles ini{folder};
-    quarvel::Settings settingsFile{settings, folder, ini, console, desktop};
-    quarvel::BotConfig config;
-    Profiles profiles{config, settings, folder, ini, console, settingsFile};
+struct Folder : quarvel::test::ProfileHarness {
     int cancels = 0;
 
     // Main.ini and Spare.ini, with Main.ini in force.
