@@ -203,11 +203,6 @@ void ProfileWindow::hideIfVisible() {
     if (isVisible()) hide();
 }
 
-Profiles::Window ProfileWindow::state() {
-    readControls();
-    return w_;
-}
-
 void ProfileWindow::render() {
     {
         // The window's own selections are not the owner's: only a selection the owner makes saves and loads.

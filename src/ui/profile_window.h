@@ -46,9 +46,6 @@ class ProfileWindow : public QDialog {
     // The hide hot key takes the profile window along with the main window.
     void hideIfVisible();
 
-    // The state as the controls show it now.
-    [[nodiscard]] Profiles::Window state();
-
   public slots:
     void reject() override;
 
