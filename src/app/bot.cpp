@@ -354,3 +354,21 @@ void Bot::openReadMe(const std::filesystem::path& programFolder) {
 }
 
 }  // namespace quarvel
+
+// Profile window and options window.
+namespace quarvel {
+
+Profiles::Window Bot::openProfileWindow() { return profiles_.openWindow(); }
+void Bot::profileWindowSelect(Profiles::Window& window, int index) { profiles_.select(window, index); }
+void Bot::profileWindowAdd(Profiles::Window& window) { profiles_.addProfile(window); }
+void Bot::profileWindowRemove(Profiles::Window& window) { profiles_.removeProfile(window); }
+void Bot::profileWindowRename(Profiles::Window& window) { profiles_.renameProfile(window); }
+void Bot::profileWindowSave(Profiles::Window& window) { profiles_.saveAndUse(window); }
+void Bot::profileWindowCancel() { profiles_.cancel(); }
+
+void Bot::saveOptions(const OptionsFields& fields) {
+    quarvel::saveOptions(fields, settings_, settingsFile_, console_,
+                         [this] { ranks_.applyRanksFileSetting(); });
+}
+
+}  // namespace quarvel

@@ -28,6 +28,7 @@
 #include "core/module.h"
 #include "core/module_list.h"
 #include "core/news.h"
+#include "core/options_form.h"
 #include "core/ports/clock.h"
 #include "core/ports/console_sink.h"
 #include "core/ports/desktop.h"
@@ -173,6 +174,18 @@ class Bot : private SessionEvents, private ChatEventHandler {
     }
     // The clan list widget follows the list; nullptr before the widget goes.
     void setClanListListener(ClanListListener* listener) { clan_.setListListener(listener); }
+    // Profile window and options window.
+    [[nodiscard]] Profiles::Window openProfileWindow();
+    void profileWindowSelect(Profiles::Window& window, int index);
+    void profileWindowAdd(Profiles::Window& window);
+    void profileWindowRemove(Profiles::Window& window);  // the owner has confirmed
+    void profileWindowRename(Profiles::Window& window);
+    // "&Save": saves the profile shown, makes it the one in force and loads it.
+    void profileWindowSave(Profiles::Window& window);
+    // "&Cancel" or closing the window: the profile in force is again the one settings.ini names.
+    void profileWindowCancel();
+    // "&Save Settings" of the options window.
+    void saveOptions(const OptionsFields& fields);
 
   private:
     void startupTail();

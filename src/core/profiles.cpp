@@ -229,6 +229,9 @@ Profiles::Window Profiles::openWindow() {
         if (equalsNoCase(w.items[i], s_.Profile)) {
             w.selected = static_cast<int>(i);
             w.CurrentProfile = w.items[i];
+            // BotConfig holds another profile's values (or none) when the named file could not be loaded
+            // before: shown under this name they would be saved into this file.
+            if (!baselineFor(w.CurrentProfile)) LoadConfig(w.CurrentProfile);
             fillFields(w);
             return w;
         }

@@ -32,6 +32,16 @@ struct ProfileFields {
     bool operator==(const ProfileFields&) const = default;
 };
 
+// The most characters the owner may type into these fields of the profile window.
+inline constexpr size_t kUsernameLimit = 15;
+inline constexpr size_t kPasswordLimit = 18;
+inline constexpr size_t kTriggerLimit = 1;
+// A longer value the profile already holds is shown whole and saved back whole: the limit only keeps
+// typing from growing a field past it.
+[[nodiscard]] inline size_t typingLimit(size_t limit, size_t shownLength) {
+    return shownLength > limit ? shownLength : limit;
+}
+
 // A profile name may not leave the profiles folder.
 [[nodiscard]] bool isSafeProfileName(std::string_view name);
 // The name "Add New Profile" uses: the name field, or "New Profile" when it is empty or names the selected

@@ -6,22 +6,12 @@
 #include <filesystem>
 #include <functional>
 
-#include "console_harness.h"
+#include "profile_harness.h"
 
 namespace quarvel::test {
 namespace {
 
 using namespace colors;
-
-struct ProfileHarness : ConsoleHarness {
-    IniFiles ini{folder};
-    Settings settingsFile{settings, folder, ini, console, desktop};
-    BotConfig config;
-    Profiles profiles{config, settings, folder, ini, console, settingsFile};
-
-    std::vector<Line> shown() { return view.linesWithoutStamps(); }
-    void clearView() { view.lines.clear(); }
-};
 
 constexpr const char* kComplete =
     "[Config]\r\nusername=bob\r\npassword=pw\r\ncdkey=1234567890123\r\nexpkey=\r\nproduct=RATS\r\n"
@@ -389,6 +379,94 @@ TEST(ProfileSaves, AProfileThatBecameAFolderIsReportedNotSaved) {
     EXPECT_EQ(h.shown().back(),
               (Line{{",; Error Saving Profile(A.ini) #75 - Path/File access error", White}}));
     EXPECT_FALSE(containsInOrder(h.shown(), {{{"Profile saved (A.ini)", Silver}}}));
+}
+
+}  // namespace
+}  // namespace quarvel::test
+
+namespace quarvel::test {
+namespace {
+
+TEST(ProfileWindow, OpensOnTheProfileTheSettingsNameElseLoadsTheFirst) {
+    ProfileHarness h;
+    h.dir.write("profiles/A.ini", kComplete);
+    h.dir.write("profiles/B.ini", "[Config]\r\nusername=bee\r\n");
+    h.dir.write("profiles/.ini", "");
+    h.dir.write("profiles/notes.txt", "");
+    h.settings.Profile = "b.INI";
+    h.settings.FontSize = 11;
+    h.profiles.reloadConfig();
+    h.clearView();
+    auto w = h.profiles.openWindow();
+    EXPECT_EQ(w.items, (std::vector<std::string>{"A.ini", "B.ini"}));
+    EXPECT_EQ(w.selected, 1);
+    EXPECT_EQ(w.CurrentProfile, "B.ini");
+    EXPECT_EQ(w.fields.username, "bee");
+    EXPECT_EQ(w.fields.fontSize, "11");
+    EXPECT_EQ(w.nameField, "");      // the window's own selection fills no name
+    EXPECT_TRUE(h.shown().empty());  // the profile in force is shown as it is, not loaded again
+
+    h.settings.Profile = "gone.ini";
+    w = h.profiles.openWindow();
+    EXPECT_EQ(w.selected, 0);
+    EXPECT_EQ(w.fields.username, "bob");
+    EXPECT_EQ(h.shown().back(), (Line{{"Config file loaded (profiles\\A.ini)", Silver}}));
+
+    // Choosing the profile already shown only names it.
+    h.clearView();
+    w.fields.home = "Typed";
+    h.profiles.select(w, 0);
+    EXPECT_EQ(w.nameField, "A.ini");
+    EXPECT_EQ(w.fields.home, "Typed");
+    EXPECT_TRUE(h.shown().empty());
+}
+
+// The profile settings.ini names was missing at start-up and has been made since: the window shows the
+// file, never the values BotConfig was left with.
+TEST(ProfileWindow, OpensOnANamedProfileThatWasNotLoaded) {
+    ProfileHarness h;
+    h.settings.Profile = "Main.ini";
+    h.profiles.reloadConfig();
+    h.dir.write("profiles/Main.ini", kComplete);
+    auto w = h.profiles.openWindow();
+    EXPECT_EQ(w.CurrentProfile, "Main.ini");
+    EXPECT_EQ(w.fields.username, "bob");
+    h.profiles.Save(w);
+    EXPECT_EQ(h.ini.ReadIniValue("Config", "cdkey", "profiles/Main.ini"), "1234567890123");
+}
+
+TEST(ProfileWindow, FontSizeField) {
+    const struct {
+        const char* typed;
+        int16_t fontSize;
+        std::vector<int> applied;
+        std::string written;
+        std::vector<Line> error;
+    } rows[] = {
+        {"12", 12, {12}, "12", {}},
+        {"5", 8, {}, "", {}},
+        {"", 8, {}, "", {{{",; Error Saving Profile(A.ini) #13 - Type mismatch", White}}}},
+        {"big", 8, {}, "", {{{",; Error Saving Profile(A.ini) #13 - Type mismatch", White}}}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.typed);
+        ProfileHarness h;
+        h.dir.write("profiles/A.ini", kComplete);
+        h.settings.Profile = "A.ini";
+        h.profiles.reloadConfig();
+        auto w = h.profiles.openWindow();
+        h.clearView();
+        w.fields.fontSize = row.typed;
+        h.profiles.Save(w);
+        EXPECT_EQ(h.settings.FontSize, row.fontSize);
+        EXPECT_EQ(h.desktop.fontSizes, row.applied);
+        EXPECT_EQ(h.ini.ReadIniValue("Options", "FontSize", "settings.ini"), row.written);
+        std::vector<Line> expected = row.error;
+        expected.push_back({{"Profile saved (A.ini)", Silver}});
+        std::vector<Line> lines = h.shown();
+        std::erase_if(lines, [](const Line& l) { return l.empty(); });
+        EXPECT_EQ(lines, expected);
+    }
 }
 
 }  // namespace
