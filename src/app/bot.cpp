@@ -301,4 +301,10 @@ void Bot::logonStarted(const Product& product) { clan_.logonStarted(product); }
 
 bool Bot::otherPacket(uint8_t id, Packet& body) { return clan_.otherPacket(id, body); }
 
+std::vector<UserRow> Bot::userEditorRows() const { return userRows(users_.database().table()); }
+
+void Bot::saveUserEditor(const std::vector<UserRow>& rows) {
+    saveUserRows(rows, users_.database(), console_);
+}
+
 }  // namespace quarvel
