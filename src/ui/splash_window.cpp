@@ -63,6 +63,8 @@ SplashWindow::SplashWindow(AppVersion version, QWidget* parent)
     version_->setObjectName(QStringLiteral("version"));
     version_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     layout->addWidget(version_);
+    // Sized now, so the owner can centre it before it is shown.
+    layout->activate();
 
     timer_->setSingleShot(true);
     connect(timer_, &QTimer::timeout, this, &QWidget::close);

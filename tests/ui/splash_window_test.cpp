@@ -40,6 +40,12 @@ class SplashWindowTest : public QObject {
         QCOMPARE(s.splash->versionText(), QString("v1.9.0"));
     }
 
+    void hasItsSizeBeforeItIsShown() {
+        // The main window centres the splash on itself before showing it.
+        SplashWindow w({1, 9, 0});
+        QCOMPARE(w.size(), w.sizeHint());
+    }
+
     void closesAfterFiveSecondsOnce() {
         Shown s;
         auto* timer = s.splash->findChild<QTimer*>();
