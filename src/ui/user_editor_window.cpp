@@ -21,7 +21,7 @@ namespace {
 
 constexpr UserField kFields[] = {UserField::Name, UserField::Access, UserField::Rank};
 // Width of each column in average characters, and the list height in rows.
-constexpr int kColumnChars[] = {18, 7, 18};
+constexpr int kColumnChars[] = {20, 9, 20};
 constexpr int kVisibleRows = 16;
 const QColor kHeaderBack(0x40, 0x40, 0x40);
 
@@ -68,11 +68,17 @@ UserEditorWindow::UserEditorWindow(std::vector<UserRow> rows, SaveRows save, QWi
     const int rowHeight = fontMetrics().height() + 4;
     for (UserField which : kFields) {
         const size_t i = index(which);
-        grid->addWidget(header(titles[i], this), 0, static_cast<int>(i));
+        // Header, list and field of a column are one width, whatever the list and field would ask for;
+        // width the buttons need beyond the columns is shared out by the stretch.
+        const int width = fontMetrics().averageCharWidth() * kColumnChars[i];
+        grid->setColumnMinimumWidth(static_cast<int>(i), width);
+        grid->setColumnStretch(static_cast<int>(i), kColumnChars[i]);
+        QLabel* title = header(titles[i], this);
+        grid->addWidget(title, 0, static_cast<int>(i));
 
         auto* list = new QListWidget(this);
         list->setSelectionMode(QAbstractItemView::SingleSelection);
-        list->setMinimumWidth(fontMetrics().averageCharWidth() * kColumnChars[i] + 2 * list->frameWidth());
+        list->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
         list->setMinimumHeight(rowHeight * kVisibleRows);
         // One scroll bar, on the right, moves all three lists.
         if (which != UserField::Rank) list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -84,6 +90,7 @@ UserEditorWindow::UserEditorWindow(std::vector<UserRow> rows, SaveRows save, QWi
         grid->addWidget(list, 1, static_cast<int>(i));
 
         auto* edit = new QLineEdit(this);
+        edit->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         edit->setObjectName(titles[i].toLower());
         edit->installEventFilter(this);
         connect(edit, &QLineEdit::textEdited, this,
