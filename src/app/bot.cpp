@@ -353,10 +353,7 @@ void Bot::openReadMe(const std::filesystem::path& programFolder) {
     console_.AddChat("No README.md found beside the program or in the folders above it.", colors::Orange);
 }
 
-}  // namespace quarvel
-
 // Profile window and options window.
-namespace quarvel {
 
 Profiles::Window Bot::openProfileWindow() { return profiles_.openWindow(); }
 void Bot::profileWindowSelect(Profiles::Window& window, int index) { profiles_.select(window, index); }
@@ -369,6 +366,14 @@ void Bot::profileWindowCancel() { profiles_.cancel(); }
 void Bot::saveOptions(const OptionsFields& fields) {
     quarvel::saveOptions(fields, settings_, settingsFile_, console_,
                          [this] { ranks_.applyRanksFileSetting(); });
+}
+
+// The user editor.
+
+std::vector<UserRow> Bot::userEditorRows() const { return userRows(users_.database().table()); }
+
+void Bot::saveUserEditor(const std::vector<UserRow>& rows) {
+    saveUserRows(rows, users_.database(), console_);
 }
 
 }  // namespace quarvel

@@ -48,6 +48,7 @@
 #include "users/last_seen.h"
 #include "users/mail_store.h"
 #include "users/ranks_module.h"
+#include "users/user_editor.h"
 #include "users/users_module.h"
 
 namespace quarvel {
@@ -186,6 +187,11 @@ class Bot : private SessionEvents, private ChatEventHandler {
     void profileWindowCancel();
     // "&Save Settings" of the options window.
     void saveOptions(const OptionsFields& fields);
+    // The user editor (frmUsers); the about window and the splash need nothing of the bot.
+    // Rows for opening the editor: every user, in table order.
+    [[nodiscard]] std::vector<UserRow> userEditorRows() const;
+    // The editor's "Save": the table rebuilt from the rows (flags kept by name), then users.txt written.
+    void saveUserEditor(const std::vector<UserRow>& rows);
 
   private:
     void startupTail();

@@ -1,9 +1,12 @@
 #include "ui/splash_window.h"
 
 #include <QCloseEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include "ui/art_picture.h"
 
 namespace quarvel::ui {
 namespace {
@@ -12,7 +15,6 @@ QLabel* makeLabel(const QString& text, const QColor& color, int points, QWidget*
     auto* label = new QLabel(text, parent);
     QFont f = label->font();
     f.setPointSize(points);
-    f.setBold(points > 20);
     label->setFont(f);
     QPalette p = label->palette();
     p.setColor(QPalette::WindowText, color);
@@ -34,18 +36,35 @@ SplashWindow::SplashWindow(AppVersion version, QWidget* parent)
     setPalette(p);
     setAutoFillBackground(true);
 
+    // The emblem beside the name, the author under the name, the version in the corner.
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 24, 24, 16);
-    layout->addWidget(makeLabel(QStringLiteral("Quarvel"), QColor(0, 255, 0), 36, this));
-    layout->addWidget(makeLabel(QStringLiteral("by The-Zint"), QColor(192, 192, 192), 11, this));
-    layout->addStretch();
+    layout->setContentsMargins(20, 20, 20, 12);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    auto* top = new QHBoxLayout;
+    top->setSpacing(16);
+    auto* emblem = new ArtPicture(QStringLiteral("emblem.svg"), QSize(112, 112), this);
+    emblem->setObjectName(QStringLiteral("emblem"));
+    top->addWidget(emblem);
+    auto* title = new QVBoxLayout;
+    title->addStretch();
+    auto* wordmark = new ArtPicture(QStringLiteral("wordmark.svg"), QSize(288, 65), this);
+    wordmark->setObjectName(QStringLiteral("wordmark"));
+    title->addWidget(wordmark);
+    auto* author = makeLabel(QStringLiteral("by The-Zint"), QColor(192, 192, 192), 11, this);
+    author->setObjectName(QStringLiteral("author"));
+    author->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    title->addWidget(author);
+    title->addStretch();
+    top->addLayout(title);
+    layout->addLayout(top);
     version_ =
         makeLabel(QStringLiteral("v%1.%2.%3").arg(version.major).arg(version.minor).arg(version.revision),
                   QColor(255, 255, 0), 9, this);
     version_->setObjectName(QStringLiteral("version"));
     version_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     layout->addWidget(version_);
-    setFixedSize(360, 200);
+    // Sized now, so the owner can centre it before it is shown.
+    layout->activate();
 
     timer_->setSingleShot(true);
     connect(timer_, &QTimer::timeout, this, &QWidget::close);

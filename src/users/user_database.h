@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/bot_folder.h"
 #include "core/chat_state.h"
@@ -52,6 +53,8 @@ class UserDatabase : public UserAccess {
     [[nodiscard]] bool mayRewriteUnasked() const;
 
     [[nodiscard]] const UserTable& table() const { return table_; }
+    // The user editor's save: these entries become the whole table. Nothing is written until SaveUsers.
+    void replaceTable(std::vector<UserEntry> entries) { table_.assign(std::move(entries)); }
 
   private:
     // Whether anything (a file, a folder, something unreadable) holds the users.txt name.

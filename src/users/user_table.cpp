@@ -12,6 +12,16 @@ void UserTable::reset() {
     firstBlank_ = 0;
 }
 
+void UserTable::assign(std::vector<UserEntry> entries) {
+    slots_ = std::move(entries);
+    index_.clear();
+    firstBlank_ = slots_.size();
+    for (size_t i = 0; i < slots_.size(); ++i) {
+        if (!slots_[i].blank() && !index_.emplace(toLower(slots_[i].Name), i).second) slots_[i] = UserEntry{};
+        if (slots_[i].blank() && firstBlank_ == slots_.size()) firstBlank_ = i;
+    }
+}
+
 std::optional<size_t> UserTable::slotOf(std::string_view name) const {
     if (name.empty()) return std::nullopt;
     const auto it = index_.find(toLower(name));

@@ -31,6 +31,9 @@ class UserTable {
 
     // Back to the blank slots of a fresh load.
     void reset();
+    // Takes these entries, one per slot, as the whole table (the user editor's save). A name held by an
+    // earlier slot blanks the later one, so a name still holds one slot only.
+    void assign(std::vector<UserEntry> entries);
 
     // Names are matched whole, without regard to case; a star or an "@realm" in a stored name is literal.
     [[nodiscard]] const UserEntry* find(std::string_view name) const;

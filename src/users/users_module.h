@@ -19,6 +19,7 @@ class UsersModule final : public Module {
     [[nodiscard]] const UserAccess& access() const { return database_; }
     // For the commands, the rank system and the editor, which change users and save.
     [[nodiscard]] UserDatabase& database() { return database_; }
+    [[nodiscard]] const UserDatabase& database() const { return database_; }
 
   private:
     UserDatabase database_;
