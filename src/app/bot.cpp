@@ -364,6 +364,8 @@ void Bot::profileWindowSave(Profiles::Window& window) { profiles_.saveAndUse(win
 void Bot::profileWindowCancel() { profiles_.cancel(); }
 
 void Bot::saveOptions(const OptionsFields& fields) {
+    // What the owner saves from the window is his own, the run's temporary switches included.
+    settings_.HeldForSave.clear();
     quarvel::saveOptions(fields, settings_, settingsFile_, console_,
                          [this] { ranks_.applyRanksFileSetting(); });
 }

@@ -1,7 +1,11 @@
 #include "app/desktop_bot.h"
 
+#include "ui/about_window.h"
 #include "ui/chat_view.h"
 #include "ui/clan_list_view.h"
+#include "ui/options_window.h"
+#include "ui/profile_window.h"
+#include "ui/user_editor_window.h"
 #include "ui/user_list.h"
 
 namespace quarvel {
@@ -33,8 +37,13 @@ void DesktopBot::wireActions() {
     a.save = [&bot] { bot.mnuSaveAll(); };
     a.reload = [&bot] { bot.mnuReloadAll(); };
     a.toggleChatWindow = [&bot] { bot.toggleChatWindow(); };
-    // The other windows: openProfiles, openOptions, openUserEditor, openAbout, hideProfileWindow and
-    // rockPaperScissors are connected where those windows are built.
+    a.openProfiles = [this] { openProfiles(); };
+    a.openOptions = [this] { openOptions(); };
+    a.openUserEditor = [this] { openUserEditor(); };
+    a.openAbout = [this] { openAbout(); };
+    a.hideProfileWindow = [this] {
+        if (profileWindow_) profileWindow_->hideIfVisible();
+    };
     a.openBotFolder = [&bot] { bot.openBotFolder(); };
     a.editFile = [&bot](std::string file) { bot.editBotFile(file); };
     a.reloadConfig = [&bot] { bot.mnuReloadConfig(); };
@@ -71,6 +80,45 @@ void DesktopBot::wireActions() {
     // Whatever closes the window (its button, a signal, logout) saves and ends the program, hidden or not.
     a.close = [&bot] { bot.windowClosed(); };
     window_.setActions(std::move(a));
+}
+
+void DesktopBot::openProfiles() {
+    if (!profileWindow_) {
+        Bot& bot = bot_;
+        profileWindow_ = ui::ProfileWindow::openOver(
+            &window_, {[&bot] { return bot.openProfileWindow(); },
+                       [&bot](Profiles::Window& w, int i) { bot.profileWindowSelect(w, i); },
+                       [&bot](Profiles::Window& w) { bot.profileWindowAdd(w); },
+                       [&bot](Profiles::Window& w) { bot.profileWindowRemove(w); },
+                       [&bot](Profiles::Window& w) { bot.profileWindowRename(w); },
+                       [&bot](Profiles::Window& w) { bot.profileWindowSave(w); },
+                       [&bot] { bot.profileWindowCancel(); }});
+    }
+    profileWindow_->present();
+}
+
+void DesktopBot::openOptions() {
+    if (!optionsWindow_) {
+        optionsWindow_ = ui::OptionsWindow::openOver(&window_, optionsFieldsFrom(bot_.settings()),
+                                                     [this](const OptionsFields& f) { bot_.saveOptions(f); });
+    }
+    optionsWindow_->present();
+}
+
+void DesktopBot::openUserEditor() {
+    if (!userEditor_) {
+        userEditor_ = new ui::UserEditorWindow(
+            bot_.userEditorRows(), [this](const std::vector<UserRow>& rows) { bot_.saveUserEditor(rows); },
+            &window_);
+    }
+    userEditor_->present();
+}
+
+void DesktopBot::openAbout() {
+    if (!aboutWindow_)
+        aboutWindow_ =
+            new ui::AboutWindow({Bot::kVersionMajor, Bot::kVersionMinor, Bot::kVersionRevision}, &window_);
+    aboutWindow_->present();
 }
 
 void DesktopBot::start() {

@@ -3,6 +3,7 @@
 // an empty folder.
 #pragma once
 
+#include <QPointer>
 #include <filesystem>
 #include <iosfwd>
 #include <memory>
@@ -16,6 +17,13 @@
 #include "scripting/qjs_script_engine.h"
 #include "ui/hot_key.h"
 #include "ui/main_window.h"
+
+namespace quarvel::ui {
+class AboutWindow;
+class OptionsWindow;
+class ProfileWindow;
+class UserEditorWindow;
+}  // namespace quarvel::ui
 
 namespace quarvel {
 
@@ -37,6 +45,11 @@ class DesktopBot {
 
   private:
     void wireActions();
+    // The other windows: one of each at a time; asking again brings the open one to the front.
+    void openProfiles();
+    void openOptions();
+    void openUserEditor();
+    void openAbout();
 
     std::filesystem::path programFolder_;
     QtClock clock_;
@@ -49,6 +62,11 @@ class DesktopBot {
     ui::MainWindow window_;
     Bot bot_;
     ui::HotKeyProbe hotKey_;
+    // Children of the main window; each deletes itself when closed.
+    QPointer<ui::ProfileWindow> profileWindow_;
+    QPointer<ui::OptionsWindow> optionsWindow_;
+    QPointer<ui::UserEditorWindow> userEditor_;
+    QPointer<ui::AboutWindow> aboutWindow_;
 };
 
 }  // namespace quarvel

@@ -14,7 +14,7 @@ constexpr const char* kShownText = "quarvelShownText";
 
 }  // namespace
 
-QString fromBytes(const std::string& bytes) { return QString::fromStdString(toDisplayUtf8(bytes)); }
+QString fromBytes(std::string_view bytes) { return QString::fromStdString(toDisplayUtf8(bytes)); }
 
 std::string toBytes(const QString& text) { return utf8ToCp1252(text.toStdString()); }
 

@@ -4,12 +4,13 @@
 
 #include <QString>
 #include <string>
+#include <string_view>
 
 class QLineEdit;
 
 namespace quarvel::ui {
 
-[[nodiscard]] QString fromBytes(const std::string& bytes);
+[[nodiscard]] QString fromBytes(std::string_view bytes);
 [[nodiscard]] std::string toBytes(const QString& text);
 
 // Shows `bytes` in the field and remembers them.

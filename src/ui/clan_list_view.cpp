@@ -7,17 +7,14 @@
 #include <QMouseEvent>
 
 #include "core/text.h"
+#include "ui/byte_text.h"
 #include "ui/list_items.h"
 
 // The pictures are compiled into the static ui library, whose loader the linker would otherwise drop.
 static void loadMainIcons() { Q_INIT_RESOURCE(main_icons); }
 
 namespace quarvel::ui {
-namespace {
-
-QString fromBytes(std::string_view bytes) { return QString::fromUtf8(toDisplayUtf8(bytes)); }
-
-}  // namespace
+namespace {}  // namespace
 
 ClanListView::ClanListView(QWidget* parent) : QTreeWidget(parent) {
     loadMainIcons();

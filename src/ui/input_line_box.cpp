@@ -6,14 +6,10 @@
 #include <QLineEdit>
 
 #include "core/text.h"
+#include "ui/byte_text.h"
 
 namespace quarvel::ui {
-namespace {
-
-QString fromBytes(const std::string& bytes) { return QString::fromUtf8(toDisplayUtf8(bytes)); }
-std::string toBytes(const QString& text) { return utf8ToCp1252(text.toStdString()); }
-
-}  // namespace
+namespace {}  // namespace
 
 InputLineBox::InputLineBox(QWidget* parent) : QComboBox(parent) {
     setObjectName(QStringLiteral("txtSend"));

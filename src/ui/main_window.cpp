@@ -19,6 +19,7 @@
 
 #include "channel/user_popup.h"
 #include "core/text.h"
+#include "ui/byte_text.h"
 #include "ui/chat_view.h"
 #include "ui/clan_list_view.h"
 #include "ui/hot_key.h"
@@ -34,9 +35,6 @@ namespace quarvel::ui {
 namespace {
 
 constexpr int kMaxPoints = 400;
-
-QString fromBytes(const std::string& bytes) { return QString::fromUtf8(toDisplayUtf8(bytes)); }
-std::string toBytes(const QString& text) { return utf8ToCp1252(text.toStdString()); }
 
 // Runs a callback on the next pass of the event loop, if the window still exists then.
 void later(QObject* context, const std::function<void()>& callback) {

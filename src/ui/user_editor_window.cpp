@@ -14,6 +14,7 @@
 
 #include "core/colors.h"
 #include "core/text.h"
+#include "ui/byte_text.h"
 #include "ui/chat_view.h"
 
 namespace quarvel::ui {
@@ -24,9 +25,6 @@ constexpr UserField kFields[] = {UserField::Name, UserField::Access, UserField::
 constexpr int kColumnChars[] = {20, 9, 20};
 constexpr int kVisibleRows = 16;
 const QColor kHeaderBack(0x40, 0x40, 0x40);
-
-QString fromBytes(const std::string& bytes) { return QString::fromUtf8(toDisplayUtf8(bytes)); }
-std::string toBytes(const QString& text) { return utf8ToCp1252(text.toStdString()); }
 
 QLabel* header(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);

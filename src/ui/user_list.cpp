@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/text.h"
+#include "ui/byte_text.h"
 #include "ui/clan_list_view.h"
 #include "ui/list_items.h"
 
@@ -17,8 +18,6 @@ static void loadRosterIcons() { Q_INIT_RESOURCE(roster_icons); }
 
 namespace quarvel::ui {
 namespace {
-
-QString fromBytes(std::string_view bytes) { return QString::fromUtf8(toDisplayUtf8(bytes)); }
 
 const QString kClanTab = QStringLiteral("Clan");
 
