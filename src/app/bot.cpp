@@ -179,9 +179,6 @@ void Bot::startupTail() {
     StartupDone_ = true;
     profiles_.reloadConfig();
     modules_.load();
-    // The decoder is needed by whichever path started the program, so both paths initialise it.
-    if (keyHash_.kd_init() == 0)
-        console_.AddChat("Error initializing CDKey decoder with the key hashing library", colors::Orange);
     if (config_.autoconnect) {
         console_.AddChat("Attempting to connect...", colors::Yellow);
         connection_.Connect();
@@ -294,7 +291,16 @@ void Bot::onSecondTick() { modules_.everySecond(); }
 
 void Bot::onMinuteTick() { modules_.everyMinute(settings_.Autosave); }
 
-void Bot::logonStarted(const Product& product) { clan_.logonStarted(product); }
+void Bot::logonStarted(const Product& product) {
+    // The decoder's self-test sets up the crypto library, which a bot that never logs on does without;
+    // it runs once, before the first logon uses the decoder.
+    if (!keyDecoderChecked_) {
+        keyDecoderChecked_ = true;
+        if (keyHash_.kd_init() == 0)
+            console_.AddChat("Error initializing CDKey decoder with the key hashing library", colors::Orange);
+    }
+    clan_.logonStarted(product);
+}
 
 bool Bot::otherPacket(uint8_t id, Packet& body) { return clan_.otherPacket(id, body); }
 

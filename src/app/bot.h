@@ -260,6 +260,7 @@ class Bot : private SessionEvents, private ChatEventHandler {
     bool tailPending_ = false;
     bool shutdownDone_ = false;
     bool hotKeyWarned_ = false;
+    bool keyDecoderChecked_ = false;
 
     std::unique_ptr<Timer> sectimer_;
     std::unique_ptr<Timer> timerSIDNuLL_;

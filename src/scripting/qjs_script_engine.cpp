@@ -242,12 +242,18 @@ QjsScriptEngine::~QjsScriptEngine() {
 void QjsScriptEngine::reset() {
     modules_.clear();
     objects_.clear();
-    // A fresh engine: nothing of the old scripts' state survives. Only the language's standard library is
-    // there; no extension is installed.
+    // Nothing of the old scripts' state survives. The next engine is made when script code or an object
+    // first needs it, so a bot that runs no scripts never carries one.
+    js_.reset();
+    error_ = {};
+}
+
+void QjsScriptEngine::ensureEngine() {
+    if (js_) return;
+    // Only the language's standard library is there; no extension is installed.
     js_ = std::make_unique<QJSEngine>();
     // Promise reactions run later from the event loop, outside every event and its time limit.
     js_->globalObject().deleteProperty(QStringLiteral("Promise"));
-    error_ = {};
 }
 
 ScriptObject* QjsScriptEngine::object(int id) const {
@@ -255,6 +261,7 @@ ScriptObject* QjsScriptEngine::object(int id) const {
 }
 
 void QjsScriptEngine::addObject(std::string_view name, ScriptObject& object, bool membersGlobal) {
+    ensureEngine();
     const int id = static_cast<int>(objects_.size());
     objects_.push_back(&object);
     QJSValue methods = js_->newArray(), props = js_->newArray(), readOnly = js_->newArray();
@@ -285,6 +292,7 @@ void QjsScriptEngine::addObject(std::string_view name, ScriptObject& object, boo
 }
 
 bool QjsScriptEngine::addCode(std::string_view module, std::string_view code) {
+    ensureEngine();
     Entry entry(*this);
     const QString file = toQString(module);
     QStringList trace;
@@ -354,6 +362,7 @@ std::optional<ScriptValue> QjsScriptEngine::run(std::string_view module, std::st
 }
 
 std::optional<ScriptValue> QjsScriptEngine::evaluate(std::string_view expression) {
+    ensureEngine();
     Entry entry(*this);
     QStringList trace;
     const QJSValue result = js_->evaluate(toQString(expression), QStringLiteral("eval"), 1, &trace);

@@ -53,6 +53,7 @@ class QjsScriptEngine final : public ScriptEngine {
     // ("function:line:column:file"), where it gave one.
     void setError(const QJSValue& error, const Module* module, const std::string& traceTop);
     void noSuchProcedure(std::string_view procedure);
+    void ensureEngine();
     // `budget` counts the values one conversion may still make: a value that holds itself many times
     // over would otherwise expand without end.
     [[nodiscard]] ScriptValue fromJs(const QJSValue& v, int depth, size_t& budget);
