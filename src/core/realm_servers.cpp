@@ -3,6 +3,7 @@
 namespace quarvel {
 namespace {
 
+// The host names begin as the realm names the bot recognises in a server name.
 struct Realm {
     const char* host;
     const char* network;  // the first three parts of every address
@@ -11,10 +12,10 @@ struct Realm {
 };
 
 const Realm kRealms[] = {
-    {"east.realm.quarvel.net", "192.0.2.", 10, 12},
-    {"west.realm.quarvel.net", "198.51.100.", 10, 12},
-    {"asia.realm.quarvel.net", "203.0.113.", 10, 4},
-    {"europe.realm.quarvel.net", "203.0.113.", 50, 13},
+    {"useast.quarvel.net", "192.0.2.", 10, 12},
+    {"uswest.quarvel.net", "198.51.100.", 10, 12},
+    {"asia.bnet.quarvel.net", "203.0.113.", 10, 4},
+    {"europe.quarvel.net", "203.0.113.", 50, 13},
 };
 
 }  // namespace
