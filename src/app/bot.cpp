@@ -253,6 +253,7 @@ void Bot::inputLine(std::string_view typed) {
 }
 
 void Bot::toggleChatWindow() {
+    overrideForRun(settings_, &BotSettings::ChatWindow);  // in memory only
     settings_.ChatWindow = !settings_.ChatWindow;
     settingsFile_.ApplyChatWindowMode();
 }
@@ -323,6 +324,7 @@ void Bot::addToFriends(std::string_view name) {
 }
 
 void Bot::toggleJoinLeaveMsg() {
+    overrideForRun(settings_, &BotSettings::JoinLeaveMsg);  // in memory only
     settings_.JoinLeaveMsg = !settings_.JoinLeaveMsg;
     console_.AddChat(
         settings_.JoinLeaveMsg ? "-- Join/Leave Messages Enabled --" : "-- Join/Leave Messages Disabled --",
@@ -370,8 +372,6 @@ void Bot::profileWindowSave(Profiles::Window& window) { profiles_.saveAndUse(win
 void Bot::profileWindowCancel() { profiles_.cancel(); }
 
 void Bot::saveOptions(const OptionsFields& fields) {
-    // What the owner saves from the window is his own, the run's temporary switches included.
-    settings_.HeldForSave.clear();
     quarvel::saveOptions(fields, settings_, settingsFile_, console_,
                          [this] { ranks_.applyRanksFileSetting(); });
 }

@@ -88,11 +88,17 @@ const Choice kChoices[] = {
     {&OptionsFields::FilterColor, &BotSettings::FilterColor},
 };
 
-// Up to 15 significant digits and no trailing zeros, so a value shown and read back is the same value.
+// Plain decimals (the field is read as a leading number, which stops at an exponent), enough of them that
+// a value shown and read back is the same value, without trailing zeros.
 std::string decimalText(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.15g", value);
-    return text;
+    char text[64];
+    std::snprintf(text, sizeof text, "%.12f", value);
+    std::string out = text;
+    if (out.find('.') != std::string::npos) {
+        while (out.back() == '0') out.pop_back();
+        if (out.back() == '.') out.pop_back();
+    }
+    return out;
 }
 
 // Calls `f` with the integer field `setting` names (Booleans and text are not numbers here).
@@ -154,12 +160,13 @@ void readOptionsFields(const OptionsFields& f, BotSettings& s, Console& console)
 
 void saveOptions(const OptionsFields& fields, BotSettings& settings, Settings& settingsFile, Console& console,
                  const std::function<void()>& applyRanksFile) {
-    const bool ranksFile = settings.RanksFile;
-    const bool chatWindow = settings.ChatWindow;
+    const BotSettings shown = settings;
     readOptionsFields(fields, settings, console);
+    // What the owner changed is his; a run-time switch he left as the window showed it stays out of the file.
+    releaseChangedHolds(settings, shown);
     settingsFile.SaveSettings();
-    if (settings.ChatWindow != chatWindow) settingsFile.ApplyChatWindowMode();
-    if (settings.RanksFile != ranksFile && applyRanksFile) applyRanksFile();
+    if (settings.ChatWindow != shown.ChatWindow) settingsFile.ApplyChatWindowMode();
+    if (settings.RanksFile != shown.RanksFile && applyRanksFile) applyRanksFile();
 }
 
 }  // namespace quarvel

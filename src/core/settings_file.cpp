@@ -144,6 +144,12 @@ void overrideForRun(BotSettings& settings, SettingField field) {
             settings.HeldForSave.try_emplace(heldName(k), valueText(k, settings));
 }
 
+void releaseChangedHolds(BotSettings& settings, const BotSettings& before) {
+    for (const Key& k : kKeys)
+        if (k.written && valueText(k, settings) != valueText(k, before))
+            settings.HeldForSave.erase(heldName(k));
+}
+
 void releaseHold(BotSettings& settings, SettingField field) {
     for (const Key& k : kKeys)
         if (k.field == field) settings.HeldForSave.erase(heldName(k));

@@ -34,6 +34,10 @@ void overrideForRun(BotSettings& settings, SettingField field);
 // The owner set `field` himself (a command, a window): saves write its value again.
 void releaseHold(BotSettings& settings, SettingField field);
 
+// The owner saved `settings` himself (a window), starting from `before`: the holds of the keys he changed
+// are released, those he left as they were stay.
+void releaseChangedHolds(BotSettings& settings, const BotSettings& before);
+
 // Resets every field to its default.
 void InitDefaults(BotSettings& settings);
 

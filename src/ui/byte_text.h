@@ -5,6 +5,7 @@
 #include <QString>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QLineEdit;
 
@@ -12,6 +13,24 @@ namespace quarvel::ui {
 
 [[nodiscard]] QString fromBytes(std::string_view bytes);
 [[nodiscard]] std::string toBytes(const QString& text);
+
+// Texts the program put into an editable line (names from chat, history items) whose bytes the code page
+// cannot give back (a UTF-8 name in Cyrillic, say): the line's text is turned back into bytes with those
+// pieces as they came, the rest as typed.
+class KeptBytes {
+  public:
+    // The text to show for `bytes`; remembered when showing it loses bytes.
+    QString show(const std::string& bytes);
+    [[nodiscard]] std::string bytesOf(const QString& text) const;
+    void clear() { kept_.clear(); }
+
+  private:
+    struct Piece {
+        QString shown;
+        std::string bytes;
+    };
+    std::vector<Piece> kept_;  // longest shown text first
+};
 
 // Shows `bytes` in the field and remembers them.
 void showBytes(QLineEdit& field, const std::string& bytes);

@@ -56,7 +56,13 @@ void InputLineBox::appendText(const QString& text) {
     focusAtEnd();
 }
 
-void InputLineBox::send() { enterLine(toBytes(currentText())); }
+void InputLineBox::setBytes(const std::string& bytes) { setText(kept_.show(bytes)); }
+
+void InputLineBox::appendBytes(const std::string& bytes) { appendText(kept_.show(bytes)); }
+
+std::string InputLineBox::bytes() const { return kept_.bytesOf(currentText()); }
+
+void InputLineBox::send() { enterLine(bytes()); }
 
 void InputLineBox::enterLine(std::string bytes) {
     const std::optional<std::string> line = history_.enter(std::move(bytes));
@@ -72,24 +78,24 @@ void InputLineBox::showHistory() {
     const QString typed = currentText();
     const QSignalBlocker quiet(this);
     QComboBox::clear();
-    for (const std::string& item : history_.items()) addItem(fromBytes(item));
+    for (const std::string& item : history_.items()) addItem(kept_.show(item));
     setCurrentIndex(-1);
     setEditText(typed);
 }
 
 void InputLineBox::edited(const QString& text) {
-    const std::string bytes = toBytes(text);
+    const std::string bytes = kept_.bytesOf(text);
     if (const auto split = splitAtLineBreaks(bytes)) {
         // Text with line breaks from a drop or the selection paste: each complete line is sent as if
         // typed and entered, and the rest stays.
         for (const std::string& line : split->lines) enterLine(line);
-        setText(fromBytes(split->rest));
+        setBytes(split->rest);
         focusAtEnd();
         return;
     }
     const std::string whisperer = actions_.lastWhisperer ? actions_.lastWhisperer() : std::string();
     if (const auto reply = replyShortcut(bytes, whisperer)) {
-        setText(fromBytes(*reply));
+        setBytes(*reply);
         lineEdit()->end(false);
     }
 }
@@ -106,13 +112,13 @@ bool InputLineBox::pasteLines() {
         joined.remove(at, edit->selectedText().size());
     }
     joined.insert(at, clip);
-    const auto split = splitAtLineBreaks(toBytes(joined));
+    const auto split = splitAtLineBreaks(kept_.bytesOf(joined));
     if (!split) return false;
 
     const InputHistory::Paste paste = history_.paste(*split);
     showHistory();
     edit->clear();
-    restTag_ = fromBytes(paste.rest);
+    restTag_ = kept_.show(paste.rest);
     timerrestbox_.start();
     const auto pasted = actions_.pasted;
     for (const std::string& line : paste.send)

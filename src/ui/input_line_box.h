@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/input_line.h"
+#include "ui/byte_text.h"
 
 namespace quarvel::ui {
 
@@ -39,6 +40,11 @@ class InputLineBox : public QComboBox {
     void focusAtEnd();
     // The double-click on a user: the name goes after what is typed.
     void appendText(const QString& text);
+    // The same with the bot's bytes (names from chat): they come back as they were when the line is sent.
+    void setBytes(const std::string& bytes);
+    void appendBytes(const std::string& bytes);
+    // The line in the bot's bytes.
+    [[nodiscard]] std::string bytes() const;
     // Sends the line as Enter does.
     void send();
 
@@ -56,6 +62,7 @@ class InputLineBox : public QComboBox {
     InputHistory history_;
     QTimer timerrestbox_;
     QString restTag_;  // what timerrestbox puts into the line
+    KeptBytes kept_;
 };
 
 }  // namespace quarvel::ui

@@ -44,9 +44,20 @@ void later(QObject* context, const std::function<void()>& callback) {
 
 // Qt names letters and digits by their upper-case character and the function keys by number, as the
 // virtual-key codes do.
-bool sameKey(int qtKey, uint8_t virtualKey) {
-    if ((virtualKey >= '0' && virtualKey <= '9') || (virtualKey >= 'A' && virtualKey <= 'Z'))
-        return qtKey == virtualKey;
+// The number row's digit keys: X11 and Wayland give them the same key codes on every layout.
+constexpr quint32 kDigitOneScanCode = 10;  // 1..9 are 10..18, 0 is 19
+
+// What Shift makes of the digits on the common keyboard, for desktops where no probe can read the keys.
+constexpr char kShiftedDigits[] = ")!@#$%^&*(";
+
+bool sameKey(const QKeyEvent& event, uint8_t virtualKey) {
+    const int qtKey = event.key();
+    if (virtualKey >= '0' && virtualKey <= '9') {
+        const int digit = virtualKey - '0';
+        const quint32 scanCode = digit == 0 ? kDigitOneScanCode + 9 : kDigitOneScanCode + digit - 1;
+        return qtKey == virtualKey || qtKey == kShiftedDigits[digit] || event.nativeScanCode() == scanCode;
+    }
+    if (virtualKey >= 'A' && virtualKey <= 'Z') return qtKey == virtualKey;
     if (virtualKey >= 0x70 && virtualKey <= 0x87) return qtKey == Qt::Key_F1 + (virtualKey - 0x70);
     return false;
 }
@@ -117,8 +128,7 @@ MainWindow::MainWindow(AppVersion version, QWidget* parent)
                                if (actions_.consoleCommand) actions_.consoleCommand(std::move(command));
                            },
                            [this](std::string name) {
-                               inputLine_->setText(
-                                   fromBytes(whisperInput(name, toBytes(inputLine_->text()))));
+                               inputLine_->setBytes(whisperInput(name, inputLine_->bytes()));
                                inputLine_->focusAtEnd();
                            },
                            [this](std::string name) {
@@ -130,7 +140,7 @@ MainWindow::MainWindow(AppVersion version, QWidget* parent)
                            [this](std::string name) {
                                if (actions_.addFriend) actions_.addFriend(std::move(name));
                            },
-                           [this](std::string name) { inputLine_->appendText(fromBytes(name)); }});
+                           [this](std::string name) { inputLine_->appendBytes(name); }});
     userList_->setChannelHeading(
         [this] { return actions_.channelHeading ? actions_.channelHeading() : std::string(); });
     clanList().setActions({[this](size_t row) {
@@ -190,7 +200,7 @@ bool MainWindow::isHideKeyPress(const QKeyEvent& event) const {
     const Qt::KeyboardModifiers held = event.modifiers() & (Qt::ControlModifier | Qt::ShiftModifier);
     if (held != (Qt::ControlModifier | Qt::ShiftModifier) || !actions_.hideKey) return false;
     const uint8_t key = actions_.hideKey();
-    if (sameKey(event.key(), key)) return true;
+    if (sameKey(event, key)) return true;
     // Shift turns the number row into symbols: ask the keyboard which keys are down.
     return hotKeyProbe_ && hotKeyProbe_->hotKeyDown(key);
 }
@@ -231,7 +241,9 @@ void MainWindow::inputBox(const std::string& prompt, const std::string& title, c
             answer(std::nullopt);
         }
     });
-    dialog->open();
+    // Non-modal: the window stays usable while the question waits for its answer.
+    dialog->setWindowModality(Qt::NonModal);
+    dialog->show();
 }
 
 void MainWindow::yesNoBox(const std::string& question, const std::string& title,
@@ -244,7 +256,8 @@ void MainWindow::yesNoBox(const std::string& question, const std::string& title,
     connect(box, &QDialog::finished, this, [box, answer = std::move(answer)](int) {
         if (answer) answer(box->clickedButton() == box->button(QMessageBox::Yes));
     });
-    box->open();
+    box->setWindowModality(Qt::NonModal);
+    box->show();
 }
 
 void MainWindow::openAddress(const std::string& urlOrPath) {

@@ -93,7 +93,7 @@ TEST(OptionsFields, ShowEverySettingAsTheWindowDoes) {
 
     BotSettings minutes;
     for (const auto& [ms, shown] : std::vector<std::pair<int32_t, std::string>>{
-             {60000, "1"}, {0, "0"}, {100000, "1.66666666666667"}, {30, "0.0005"}}) {
+             {60000, "1"}, {0, "0"}, {100000, "1.666666666667"}, {30, "0.0005"}, {1, "0.000016666667"}}) {
         minutes.IdleTime = ms;
         EXPECT_EQ(optionsFieldsFrom(minutes).IdleTime, shown) << ms;
     }
