@@ -19,8 +19,8 @@ class EditorScreenshotTest : public QObject {
         const std::vector<UserRow> rows = {
             {"Quarvel", "999", "Bot"},         {"Owner", "100", "Chieftan"}, {"Bob", "90", "Shaman"},
             {"alice@Azeroth", "80", "Shaman"}, {"Mordekai", "70", "Grunt"},  {"Zo\xeb", "60", "Grunt"},
-            {"Thrallish", "50", "Grunt"},      {"peon_42", "40", "Peon"},    {"x*Rogue", "30", "Peon"},
-            {"Night-Elf", "20", ""},           {"lurker", "10", ""},         {"Squelched", "-1", "Outcast"},
+            {"Tallish", "50", "Grunt"},      {"peon_42", "40", "Peon"},    {"x*Rogue", "30", "Peon"},
+            {"Night-Owl", "20", ""},           {"lurker", "10", ""},         {"Squelched", "-1", "Outcast"},
         };
         auto* w = new quarvel::ui::UserEditorWindow(rows, {});
         QPointer<quarvel::ui::UserEditorWindow> guard = w;

@@ -68,10 +68,10 @@ struct Joiner {
 const Joiner kChannel[] = {
     {"Quarvel", quarvel::kFlagOperator, "CHAT", 0, "", ""},
     {"alice", 0, "STAR", 31, "", ""},
-    {"BroodLord", 0, "SEXP", 140, "", ""},
+    {"Broody", 0, "SEXP", 140, "", ""},
     {"grunt", 0, "WAR3", 62, "3", "O"},
     {"peasant", 0, "WAR3", 20, "1", "H"},
-    {"Illidari", 0, "W3XP", 47, "6", "R"},
+    {"Hunter", 0, "W3XP", 47, "6", "R"},
     {"rifle", 0, "W3XP", 16, "2", "H"},
     {"keeper", 0, "W3XP", 88, "5", "N"},
     {"d2char", 0, "D2XP", 210, "", ""},
@@ -115,11 +115,11 @@ class MainWindowScreenshotTest : public QObject {
         QCOMPARE(window.userList().heading().text(), QString("Op Bots  [12]"));
 
         clan.enterChat(true);
-        clan.fill({{"Thrall", "Chieftan", "Online"},
-                   {"Drekthar", "Shaman", "In Channel"},
-                   {"Nazgrel", "Shaman", "Offline"},
+        clan.fill({{"Chief", "Chieftan", "Online"},
+                   {"Elder", "Shaman", "In Channel"},
+                   {"Ember", "Shaman", "Offline"},
                    {"grunt", "Grunt", "In Public Game"},
-                   {"Rexxar", "Grunt", "Offline"},
+                   {"Ranger", "Grunt", "Offline"},
                    {"peasant", "Peon", "Online"},
                    {"Quarvel", "Peon", "In Channel"},
                    {"newcomer", "Peon(Probation Period)", "Offline"}});
