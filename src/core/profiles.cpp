@@ -195,6 +195,17 @@ void Profiles::fillFields(Window& w) const {
     w.fields.fontSize = fontSize;
 }
 
+void Profiles::fillFromLoaded(Window& w) const {
+    if (baselineFor(w.CurrentProfile)) {
+        fillFields(w);
+        return;
+    }
+    // BotConfig still holds another profile's values: shown under this name, a save would write them here.
+    const std::string fontSize = w.fields.fontSize;
+    w.fields = ProfileFields{};
+    w.fields.fontSize = fontSize;
+}
+
 ProfileFields Profiles::fieldsFromConfig() const {
     ProfileFields f;
     f.username = config_.username;
@@ -232,14 +243,14 @@ Profiles::Window Profiles::openWindow() {
             // BotConfig holds another profile's values (or none) when the named file could not be loaded
             // before: shown under this name they would be saved into this file.
             if (!baselineFor(w.CurrentProfile)) LoadConfig(w.CurrentProfile);
-            fillFields(w);
+            fillFromLoaded(w);
             return w;
         }
     }
     w.selected = 0;
     w.CurrentProfile = w.items.front();
     LoadConfig(w.CurrentProfile);
-    fillFields(w);
+    fillFromLoaded(w);
     return w;
 }
 
@@ -265,11 +276,13 @@ void Profiles::Save(const Window& w) {
     if (!endsWith(name, ".ini")) name += ".ini";
     if (refuseUnsafe(name)) return;
     const bool written = writeProfile(name, f, baselineFor(name), /*mayCreate=*/true);
+    // Only the loaded profile's values go into BotConfig: another's would reach the running bot, and the
+    // next automatic save would write them into the loaded profile's file.
     if (written && baselineFor(name)) {
         // The profile in force now reads as the window wrote it; the next automatic save compares with that.
         takeIntoConfig(f);
         loaded_->fields = fieldsFromConfig();
-    } else {
+    } else if (baselineFor(name)) {
         config_.home = f.home;
         config_.trigger = f.trigger;
         config_.plug = f.plugYes;
@@ -356,9 +369,13 @@ bool Profiles::changeKey(std::string_view key, std::string_view value) {
     const auto k =
         std::find_if(std::begin(kKeys), std::end(kKeys), [&](const auto& e) { return e.key == key; });
     if (k == std::end(kKeys)) return false;
-    config_.*k->config = std::string(value);
-    // The file of the profile BotConfig holds; before any load, the one the settings name.
-    const std::string name = loaded_ ? loaded_->name : s_.Profile;
+    // The profile in force is the one the settings name, also while the profile window has loaded another
+    // into BotConfig; without a name, the one loaded.
+    const std::string name = s_.Profile.empty() && loaded_ ? loaded_->name : s_.Profile;
+    // BotConfig holding the profile the window shows takes nothing: the next automatic save would write the
+    // value into that profile, and cancelling the window reloads the one in force from its file anyway.
+    const bool holdsOther = loaded_ && !equalsNoCase(loaded_->name, name);
+    if (!holdsOther) config_.*k->config = std::string(value);
     if (name.empty()) {
         console_.AddChat("Error: No profile file specified! (Settings > Profiles)", colors::Orange);
         return false;
@@ -369,7 +386,7 @@ bool Profiles::changeKey(std::string_view key, std::string_view value) {
         return false;
     }
     // The file now holds the value: the next automatic save has nothing more to write for it.
-    if (loaded_) loaded_->fields.*k->field = std::string(value);
+    if (loaded_ && !holdsOther) loaded_->fields.*k->field = std::string(value);
     return true;
 }
 
@@ -381,7 +398,7 @@ void Profiles::select(Window& w, int index) {
     Save(w);
     w.CurrentProfile = w.items[static_cast<size_t>(index)];
     LoadConfig(w.CurrentProfile);
-    fillFields(w);
+    fillFromLoaded(w);
 }
 
 void Profiles::addProfile(Window& w) {
@@ -392,8 +409,9 @@ void Profiles::addProfile(Window& w) {
     w.items.push_back(name);
     w.CurrentProfile = name;
     w.selected = static_cast<int>(w.items.size() - 1);
+    // The new profile starts with the values shown, and the window keeps showing them: BotConfig holds the
+    // profile in force, not this one.
     Save(w);
-    fillFields(w);
 }
 
 void Profiles::removeProfile(Window& w) {
@@ -417,7 +435,7 @@ void Profiles::removeProfile(Window& w) {
     w.CurrentProfile = w.items.front();
     w.selected = 0;
     LoadConfig(w.CurrentProfile);
-    fillFields(w);
+    fillFromLoaded(w);
 }
 
 void Profiles::renameProfile(Window& w) {
@@ -442,6 +460,12 @@ void Profiles::renameProfile(Window& w) {
                             folder_.path(std::string(kFolder) + "/" + newName), ec);
     if (ec) fail(53, "File not found");
     if (!ec && baselineFor(oldName)) loaded_->name = newName;  // the profile in force moved with its file
+    // The settings follow the file: left alone they would name one that no longer exists, and cancelling
+    // the window or the next start would find no profile.
+    if (!ec && equalsNoCase(s_.Profile, oldName)) {
+        s_.Profile = newName;
+        settingsFile_.writeKey("Options", "Profile", newName);
+    }
     w.CurrentProfile = newName;
     w.items[index] = newName;
     console_.AddChat(",; Profile Renamed to '" + newName + ";", colors::Red);

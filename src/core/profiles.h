@@ -71,8 +71,9 @@ class Profiles {
     void saveCurrent();
     // A command's change of one key of the profile in force ("username", "password", "cdkey", "expkey",
     // "home" or "trigger"): BotConfig takes the value and the key is written into the profile's file at
-    // once, so a later save keeps it. The running connection keeps what it started with. False, with the
-    // save error line, when the file could not be written.
+    // once, so a later save keeps it. The profile in force is the one the settings name; while the profile
+    // window has another loaded into BotConfig, only the file changes. The running connection keeps what it
+    // started with. False, with the save error line, when the file could not be written.
     bool changeKey(std::string_view key, std::string_view value);
 
     // The profile window's state and buttons.
@@ -86,6 +87,8 @@ class Profiles {
     [[nodiscard]] Window openWindow();
     void Save(const Window& w);
     void fillFields(Window& w) const;
+    // Fills the fields from BotConfig when it holds the window's current profile, else blanks them.
+    void fillFromLoaded(Window& w) const;
     void select(Window& w, int index);
     void addProfile(Window& w);
     // The owner has already confirmed the question.

@@ -190,7 +190,19 @@ TEST(ProfileWindow, RenameMovesTheFileAndNeverOverwrites) {
     EXPECT_FALSE(h.dir.exists("profiles/A.ini"));
     EXPECT_EQ(h.shown().back(), (Line{{",; Profile Renamed to 'b~.ini;", Red}}));
     EXPECT_EQ(h.dir.read("profiles/B.ini"), "[Config]\r\nusername=other\r\n");
-    EXPECT_EQ(h.settings.Profile, "A.ini");  // a rename leaves the setting alone
+    // The setting follows the profile in force to its new name, so cancelling still finds it.
+    EXPECT_EQ(h.settings.Profile, "b~.ini");
+    EXPECT_EQ(h.ini.ReadIniValue("Options", "Profile", "settings.ini"), "b~.ini");
+    h.profiles.cancel();
+    EXPECT_EQ(h.shown().back(), (Line{{"Config file loaded (profiles\\b~.ini)", Silver}}));
+
+    // Renaming another profile leaves the setting alone.
+    h.profiles.select(w, 1);
+    w.nameField = "C";
+    h.profiles.renameProfile(w);
+    EXPECT_TRUE(h.dir.exists("profiles/C.ini"));
+    EXPECT_EQ(h.settings.Profile, "b~.ini");
+    EXPECT_EQ(h.ini.ReadIniValue("Options", "Profile", "settings.ini"), "b~.ini");
 }
 
 TEST(ProfileWindow, SelectingAnotherProfileSavesTheShownOne) {
