@@ -190,7 +190,8 @@ class Bot : private SessionEvents, private ChatEventHandler {
     // The user editor (frmUsers); the about window and the splash need nothing of the bot.
     // Rows for opening the editor: every user, in table order.
     [[nodiscard]] std::vector<UserRow> userEditorRows() const;
-    // The editor's "Save": the table rebuilt from the rows (flags kept by name), then users.txt written.
+    // The editor's "Save": the owner's edits laid over the table as it is now (flags kept by name, users
+    // added meanwhile kept), then users.txt written.
     void saveUserEditor(const std::vector<UserRow>& rows);
 
   private:

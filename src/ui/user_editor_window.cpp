@@ -186,7 +186,7 @@ void UserEditorWindow::removeUser() {
 }
 
 void UserEditorWindow::save() {
-    if (save_) save_(editor_.rows());
+    if (save_) save_(editor_.rowsToSave());
     accept();
 }
 

@@ -36,6 +36,25 @@ AccessText readAccess(std::string_view text) {
     return {static_cast<int16_t>(*value), true};
 }
 
+// The row as it would read had the editor opened on the table as it is now: a text the owner left as it
+// opened takes the present value, and a user gone meanwhile whose row he left alone is no row.
+UserRow rebased(UserRow row, const UserTable& now) {
+    if (!row.opened) return row;
+    const UserEntry& was = *row.opened;
+    const bool sameName = row.name == was.Name;
+    const bool sameAccess = row.access == std::to_string(was.Access);
+    const bool sameRank = row.rank == was.Rank;
+    const UserEntry* present = now.find(was.Name);
+    if (!present) {
+        if (sameName && sameAccess && sameRank) row.name.clear();
+        return row;
+    }
+    if (sameName) row.name = present->Name;
+    if (sameAccess) row.access = std::to_string(present->Access);
+    if (sameRank) row.rank = present->Rank;
+    return row;
+}
+
 }  // namespace
 
 const std::string& fieldOf(const UserRow& row, UserField which) { return row.*member(which); }
@@ -43,7 +62,7 @@ const std::string& fieldOf(const UserRow& row, UserField which) { return row.*me
 std::vector<UserRow> userRows(const UserTable& table) {
     std::vector<UserRow> rows;
     for (const UserEntry& e : table.entries())
-        if (!e.blank()) rows.push_back({e.Name, std::to_string(e.Access), e.Rank});
+        if (!e.blank()) rows.push_back({e.Name, std::to_string(e.Access), e.Rank, e});
     return rows;
 }
 
@@ -70,27 +89,42 @@ void UserEditor::addBlankUser() {
 void UserEditor::removeUser() {
     if (!selected_) return;
     const size_t position = *selected_;
+    if (const auto& opened = rows_[position].opened) removed_.push_back({{}, {}, {}, opened});
     rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(position));
     select(position);
 }
 
-UserRowsSave slotsFromRows(const std::vector<UserRow>& rows, const UserTable& old) {
+std::vector<UserRow> UserEditor::rowsToSave() const {
+    std::vector<UserRow> rows = rows_;
+    rows.insert(rows.end(), removed_.begin(), removed_.end());
+    return rows;
+}
+
+UserRowsSave slotsFromRows(const std::vector<UserRow>& rows, const UserTable& now) {
     UserRowsSave save;
     save.entries.resize(rows.size());
     std::unordered_set<std::string> stored;  // lower-cased names already given a slot
+    std::unordered_set<std::string> shown;   // lower-cased names of the users the rows opened with
+    for (const UserRow& row : rows)
+        if (row.opened) shown.insert(toLower(row.opened->Name));
     for (size_t i = 0; i < rows.size(); ++i) {
-        const UserRow& row = rows[i];
+        UserRow typed = rows[i];
+        typed.name = std::string(trim(typed.name));  // a name of blanks is no name
+        const UserRow row = rebased(std::move(typed), now);
         if (row.name.empty()) continue;
         const std::string tag = "User [" + row.name + "]";
         if (const auto refusal = UserDatabase::refuseField(row.name)) {
             save.refused.push_back(tag + " not saved. " + *refusal);
+            // The user the row showed stays as he is rather than go with his access, flags and rank.
+            const UserEntry* kept = row.opened ? now.find(row.opened->Name) : nullptr;
+            if (kept && stored.insert(toLower(kept->Name)).second) save.entries[i] = *kept;
             continue;
         }
         if (!stored.insert(toLower(row.name)).second) {
             save.refused.push_back(tag + " is listed twice; only the first row was saved.");
             continue;
         }
-        const UserEntry* before = old.find(row.name);
+        const UserEntry* before = now.find(row.name);
         UserEntry& e = save.entries[i];
         e.Name = row.name;
         // The editor never shows the flags, so they stay with the name.
@@ -110,6 +144,10 @@ UserRowsSave slotsFromRows(const std::vector<UserRow>& rows, const UserTable& ol
             e.Rank = rank;
         }
     }
+    // Added while the editor was open: no row knew them, and the owner's save is no reason to drop them.
+    for (const UserEntry& e : now.entries())
+        if (!e.blank() && !shown.contains(toLower(e.Name)) && stored.insert(toLower(e.Name)).second)
+            save.entries.push_back(e);
     return save;
 }
 

@@ -12,7 +12,11 @@ using quarvel::ui::UserEditorWindow;
 
 namespace {
 
-const std::vector<UserRow> kRows = {{"Bob", "100", "Chieftan"}, {"ann", "-5", ""}, {"Zo\xeb", "40", "Grunt"}};
+// Bob's row knows the user it opened with, as rows from the user table do.
+const std::vector<UserRow> kRows = {
+    {"Bob", "100", "Chieftan", quarvel::UserEntry{"Bob", 100, "D", "Chieftan"}},
+    {"ann", "-5", ""},
+    {"Zo\xeb", "40", "Grunt"}};
 
 constexpr UserField kFields[] = {UserField::Name, UserField::Access, UserField::Rank};
 
@@ -151,8 +155,11 @@ class UserEditorWindowTest : public QObject {
 
         QTest::mouseClick(&o.w().saveButton(), Qt::LeftButton);
         QCOMPARE(o.saved.size(), size_t{1});
+        // Bob's row, removed, comes last and emptied, so that the save removes him.
         QCOMPARE(o.saved[0], (std::vector<UserRow>{
-                                 {"ann", "-5", ""}, {"Zo\xeb", "40", "Grunt"}, {}, {"newbie", "", ""}}));
+                                 {"ann", "-5", ""}, {"Zo\xeb", "40", "Grunt"}, {}, {"newbie", "", ""}, {}}));
+        QVERIFY(o.saved[0].back().opened);
+        QCOMPARE(o.saved[0].back().opened->Name, std::string("Bob"));
         QTRY_VERIFY(!o.window);  // closed and gone
     }
 

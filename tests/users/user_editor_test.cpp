@@ -28,7 +28,7 @@ struct EditorHarness : UsersHarness {
     }
     // Opens an editor on the table as it is now.
     UserEditor open() const { return UserEditor(userRows(db.table())); }
-    void save(const UserEditor& editor) { saveUserRows(editor.rows(), db, console); }
+    void save(const UserEditor& editor) { saveUserRows(editor.rowsToSave(), db, console); }
 };
 
 TEST(UserEditor, OpeningListsEveryUserThenSelectsABlankRow) {
@@ -167,6 +167,48 @@ TEST(UserEditor, FlagsStayWithTheNameWhateverItsCase) {
               "\"renamed\",32767,\"\",\"Peon\"\r\n"
               "\"X*Y@AZEROTH\",0,\"CD\",\"\"\r\n");
     EXPECT_EQ(h.placement(), "1:BOB 3:renamed 4:X*Y@AZEROTH");
+}
+
+// The window stays open while commands change the table: the save lays the owner's edits over the table
+// as it is then, instead of the table he opened it on.
+TEST(UserEditor, ChangesMadeWhileItWasOpenOutliveTheSave) {
+    {
+        EditorHarness h;
+        UserEditor editor = h.open();
+        ASSERT_TRUE(h.db.SetUser("Carol", 60, "C", ""));
+        ASSERT_TRUE(h.db.SetUser("Bob", 90, "DC", "Default"));
+        h.db.RemoveUser("ann");
+        ASSERT_EQ(h.db.SetUserRank("x*y@Azeroth", "Grunt"),
+                  "User [x*y@Azeroth] changed from: Peon to: Grunt");
+        editor.select(0);
+        editor.setField(UserField::Rank, "Elder");  // his rank is the owner's, his access the command's
+        editor.select(2);
+        editor.setField(UserField::Name, "x\"y");  // refused: the user stays as he is now
+        editor.setField(UserField::Access, "5");
+        h.save(editor);
+        EXPECT_EQ(h.said(),
+                  (std::vector<Line>{
+                      {{"User [x\"y] not saved. Names, flags and ranks cannot contain a double quote "
+                        "(\").",
+                        Orange}},
+                      {{"Users file saved (3 users)", Silver}}}));
+        EXPECT_EQ(h.file(),
+                  "\"Bob\",90,\"DC\",\"Elder\"\r\n"
+                  "\"x*y@Azeroth\",32767,\"CD\",\"Grunt\"\r\n"
+                  "\"Carol\",60,\"C\",\"\"\r\n");
+        EXPECT_EQ(h.placement(),
+                  "1:Bob 3:x*y@Azeroth 5:Carol");  // ann's row went; Carol comes after the rows
+    }
+    {
+        EditorHarness h;
+        UserEditor editor = h.open();
+        editor.select(0);
+        editor.removeUser();  // the owner's removal holds though a command changed Bob meanwhile
+        ASSERT_TRUE(h.db.SetUser("Bob", 90, "D", ""));
+        ASSERT_TRUE(h.db.SetUser("Carol", 60, "", ""));
+        h.save(editor);
+        EXPECT_EQ(h.placement(), "1:ann 2:x*y@Azeroth 5:Carol");
+    }
 }
 
 TEST(UserEditor, TextsUsersTxtCannotHoldAreRefused) {
