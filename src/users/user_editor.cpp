@@ -122,6 +122,11 @@ UserRowsSave slotsFromRows(const std::vector<UserRow>& rows, const UserTable& no
         }
         if (!stored.insert(toLower(row.name)).second) {
             save.refused.push_back(tag + " is listed twice; only the first row was saved.");
+            // A user renamed onto another's name keeps his own entry rather than vanish.
+            const UserEntry* kept = row.opened && !equalsNoCase(row.opened->Name, row.name)
+                                        ? now.find(row.opened->Name)
+                                        : nullptr;
+            if (kept && stored.insert(toLower(kept->Name)).second) save.entries[i] = *kept;
             continue;
         }
         const UserEntry* before = now.find(row.name);

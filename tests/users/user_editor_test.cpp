@@ -153,7 +153,7 @@ TEST(UserEditor, FlagsStayWithTheNameWhateverItsCase) {
     editor.select(0);
     editor.setField(UserField::Name, "BOB");  // same user: keeps D
     editor.select(1);
-    editor.setField(UserField::Name, "bob");  // a second row for him: the first one counts
+    editor.setField(UserField::Name, "bob");  // a second row for him: the first counts, ann stays as she was
     editor.select(2);
     editor.setField(UserField::Name, "renamed");  // another name: no flags of its own
     editor.select(3);
@@ -161,12 +161,13 @@ TEST(UserEditor, FlagsStayWithTheNameWhateverItsCase) {
     h.save(editor);
     EXPECT_EQ(h.said(),
               (std::vector<Line>{{{"User [bob] is listed twice; only the first row was saved.", Orange}},
-                                 {{"Users file saved (3 users)", Silver}}}));
+                                 {{"Users file saved (4 users)", Silver}}}));
     EXPECT_EQ(h.file(),
               "\"BOB\",100,\"D\",\"Chieftan\"\r\n"
+              "\"ann\",-5,\"\",\"\"\r\n"
               "\"renamed\",32767,\"\",\"Peon\"\r\n"
               "\"X*Y@AZEROTH\",0,\"CD\",\"\"\r\n");
-    EXPECT_EQ(h.placement(), "1:BOB 3:renamed 4:X*Y@AZEROTH");
+    EXPECT_EQ(h.placement(), "1:BOB 2:ann 3:renamed 4:X*Y@AZEROTH");
 }
 
 // The window stays open while commands change the table: the save lays the owner's edits over the table
