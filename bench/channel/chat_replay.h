@@ -11,6 +11,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/bot.h"
@@ -245,6 +246,14 @@ struct BenchBot {
         return bot.chat().ChatReady && bot.chat().CurrentChannel == kChannel;
     }
 };
+
+// How many of the packets the bot sent hold `part`.
+inline size_t sentHolding(const std::vector<std::string>& sent, std::string_view part) {
+    size_t n = 0;
+    for (const std::string& packet : sent)
+        if (packet.find(part) != std::string::npos) ++n;
+    return n;
+}
 
 inline long peakRssKb() {
     rusage usage{};

@@ -34,13 +34,6 @@ std::map<std::string, std::string> listFiles(const Replay& replay) {
     return {{"banlist.txt", shitlist}, {"safelist.txt", safelist}, {"tagbans.txt", tagbans}};
 }
 
-size_t bansIn(const std::vector<std::string>& sent) {
-    size_t n = 0;
-    for (const std::string& packet : sent)
-        if (packet.find("/ban ") != std::string::npos) ++n;
-    return n;
-}
-
 void BM_ModerationReplay(benchmark::State& state, const Replay& replay) {
     resetPeakRss();
     NoConsole console;
@@ -60,7 +53,7 @@ void BM_ModerationReplay(benchmark::State& state, const Replay& replay) {
     }
     state.counters["events/s"] =
         benchmark::Counter(static_cast<double>(kEvents * state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["bans_sent"] = static_cast<double>(bansIn(b.bnet.sent()));
+    state.counters["bans_sent"] = static_cast<double>(sentHolding(b.bnet.sent(), "/ban "));
     state.counters["peakRSS_KB"] = static_cast<double>(peakRssKb());
 }
 

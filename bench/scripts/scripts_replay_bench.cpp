@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bnet/stream_cutter.h"
 #include "chat_replay.h"
 #include "scripting/qjs_script_engine.h"
 
@@ -20,15 +21,11 @@ namespace {
 // Slow enough that no flood protection drops an event, and the bot's own timers still run between them.
 constexpr uint64_t kMsPerEvent = 400;
 
-// The replay's packets one by one: each is 0xFF, its id and its 16-bit little-endian length.
-std::vector<std::string_view> packetsOf(std::string_view stream) {
-    std::vector<std::string_view> packets;
-    while (stream.size() >= 4) {
-        const size_t length = static_cast<uint8_t>(stream[2]) | (static_cast<uint8_t>(stream[3]) << 8);
-        if (length < 4 || length > stream.size()) break;
-        packets.push_back(stream.substr(0, length));
-        stream.remove_prefix(length);
-    }
+// The replay's packets one by one, cut as the connection cuts them.
+std::vector<std::string> packetsOf(std::string_view stream) {
+    std::vector<std::string> packets;
+    StreamFramer framer(kBncsFrame, [&](std::string_view packet) { packets.emplace_back(packet); });
+    (void)framer.feed(stream);
     return packets;
 }
 
@@ -57,14 +54,6 @@ function Event_ParseCommand(word, args, speaker, access, fromConsole) {
 }
 )";
 
-// The script's own lines reaching the server show that it ran.
-size_t greetingsIn(const std::vector<std::string>& sent) {
-    size_t n = 0;
-    for (const std::string& packet : sent)
-        if (packet.find("Welcome back, ") != std::string::npos) ++n;
-    return n;
-}
-
 void BM_ScriptsReplay(benchmark::State& state, const Replay& replay) {
     resetPeakRss();
     NoConsole console;
@@ -78,14 +67,14 @@ void BM_ScriptsReplay(benchmark::State& state, const Replay& replay) {
         state.SkipWithError("the bot did not reach the channel");
         return;
     }
-    const std::vector<std::string_view> packets = packetsOf(replay.stream);
+    const std::vector<std::string> packets = packetsOf(replay.stream);
     if (packets.size() != kEvents) {
         state.SkipWithError("the replay does not split into its events");
         return;
     }
     b.bnet.clearSent();
     for (auto _ : state) {
-        for (const std::string_view packet : packets) {
+        for (const std::string& packet : packets) {
             b.bnet.injectData(packet);
             b.clock.advance(kMsPerEvent);
         }
@@ -94,7 +83,8 @@ void BM_ScriptsReplay(benchmark::State& state, const Replay& replay) {
         benchmark::Counter(static_cast<double>(kEvents * state.iterations()), benchmark::Counter::kIsRate);
     const std::optional<ScriptValue> seen = engine.run("bench.txt", "seenCount", {});
     state.counters["script_events"] = seen ? seen->number : -1;
-    state.counters["greetings_sent"] = static_cast<double>(greetingsIn(b.bnet.sent()));
+    // The script's own lines reaching the server show that it ran.
+    state.counters["greetings_sent"] = static_cast<double>(sentHolding(b.bnet.sent(), "Welcome back, "));
     state.counters["peakRSS_KB"] = static_cast<double>(peakRssKb());
 }
 

@@ -39,8 +39,6 @@ AsyncCall QtHttp::get(const std::string& url, int timeoutMs, size_t maxBytes,
     });
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
                      [check](qint64 received, qint64) { check(received); });
-    QObject::connect(reply, &QNetworkReply::readyRead, reply,
-                     [reply, check] { check(reply->bytesAvailable()); });
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply, tooLong, done = std::move(done)] {
         reply->disconnect();
         reply->deleteLater();

@@ -125,10 +125,13 @@ std::optional<ScriptValue> ScriptHost::runReported(const std::string& module, st
     running_.pop_back();
     if (result) return result;
     const ScriptError& error = d_.engine.lastError();
-    if (error.number == ScriptError::kNoSuchProcedure) return std::nullopt;
+    if (error.number != ScriptError::kNoSuchProcedure) reportRunError(module, event, error);
+    return std::nullopt;
+}
+
+void ScriptHost::reportRunError(const std::string& module, std::string_view event, const ScriptError& error) {
     d_.console.AddChat(script_texts::runError(module, event, error), colors::Orange);
     d_.console.AddChat(script_texts::runErrorPlace(error), colors::Orange);
-    return std::nullopt;
 }
 
 void ScriptHost::RaiseScriptEvent(std::string_view event, std::vector<ScriptValue> args,
@@ -216,11 +219,8 @@ void ScriptHost::runInModule(std::string_view module, std::string_view procedure
         where = std::string(ScriptEngine::kGlobalModule);
         result = runReported(where, procedure, procedure, args);
     }
-    if (!result && d_.engine.lastError().number == ScriptError::kNoSuchProcedure) {
-        const ScriptError& error = d_.engine.lastError();
-        d_.console.AddChat(script_texts::runError(std::string(module), procedure, error), colors::Orange);
-        d_.console.AddChat(script_texts::runErrorPlace(error), colors::Orange);
-    }
+    if (!result && d_.engine.lastError().number == ScriptError::kNoSuchProcedure)
+        reportRunError(std::string(module), procedure, d_.engine.lastError());
     leave();
 }
 

@@ -65,6 +65,8 @@ class ScriptHost {
     // Runs `procedure` in `module`; nullopt after a failure (reported unless the procedure is missing).
     std::optional<ScriptValue> runReported(const std::string& module, std::string_view procedure,
                                            std::string_view event, const std::vector<ScriptValue>& args);
+    // The two orange lines of a failed run.
+    void reportRunError(const std::string& module, std::string_view event, const ScriptError& error);
     // Counts a nested entry; false (with a console line) when too deep. The outermost exit runs a
     // waiting load.
     bool enter(std::string_view event);
