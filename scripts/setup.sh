@@ -5,7 +5,7 @@ cd "$(dirname "$0")/.."
 
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-declarative-dev qt6-svg-dev libssl-dev
           libgtest-dev libgmock-dev libbenchmark-dev libx11-dev libgl-dev qt6-qpa-plugins
-          fonts-dejavu-core xvfb xauth)
+          fonts-dejavu-core xvfb xauth ccache)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
