@@ -23,11 +23,12 @@ AuthCheckResult decodeAuthCheckResult(Packet& p) {
     return r;
 }
 
-// DWORD result, NT account name suggestion
+// DWORD result, NT account name suggestion; servers of the open family send the result alone, so a
+// missing suggestion is an empty one.
 CreateResult decodeCreateResult(Packet& p) {
     CreateResult r;
     r.result = static_cast<uint32_t>(p.GetDWORD());
-    r.suggestion = p.GetString();
+    if (p.Position() < p.LenData()) r.suggestion = p.GetString();
     return r;
 }
 
