@@ -3,7 +3,7 @@
 namespace quarvel {
 
 ClanModule::ClanModule(const Deps& d)
-    : war3Deps_{d.bnet, d.clock, d.console, d.desktop, d.settings, d.autoRank, list_},
+    : war3Deps_{d.bnet, d.clock, d.console, d.desktop, d.settings, d.chat, d.autoRank, list_},
       actions_({war3_, list_, d.console, d.desktop, d.settings, d.chat, d.commands}) {}
 
 void ClanModule::ensureClan() {

@@ -23,22 +23,21 @@ ClanMassInviteResult decodeClanMassInviteResult(Packet& p) {
     return r;
 }
 
-// 0x77, 0x78, 0x7A: DWORD cookie; BYTE status.
+// 0x73, 0x74, 0x77, 0x78, 0x7A: DWORD cookie; BYTE status.
 ClanRequestResult decodeClanRequestResult(Packet& p) {
     p.Skip(4);
     return {p.GetByte()};
 }
 
-// 0x72: DWORD cookie; DWORD clan tag; NT clan name; NT inviter; BYTE count; BYTE total; count NT names.
+// 0x72: DWORD cookie; DWORD clan tag; NT clan name; NT inviter; BYTE count; count NT names.
 ClanInvitation decodeClanCreationInvitation(Packet& p) {
     ClanInvitation i;
     i.cookie = static_cast<uint32_t>(p.GetDWORD());
     i.tag = p.GetFixedString(4);
     i.clanName = p.GetString();
     i.inviter = p.GetString();
-    i.count = p.GetByte();
-    i.total = p.GetByte();
-    i.invited = p.GetStringArray(i.count);
+    const uint8_t count = p.GetByte();
+    i.invited = p.GetStringArray(count);
     return i;
 }
 

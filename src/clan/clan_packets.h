@@ -20,7 +20,8 @@ struct ClanMassInviteResult {
     uint8_t status = 0;
     std::string name;  // only after a status other than 0
 };
-// The result of an invitation (0x77), a removal (0x78) or a rank change (0x7A).
+// The result of a disband (0x73), a chieftain change (0x74), an invitation (0x77), a removal (0x78) or a
+// rank change (0x7A).
 struct ClanRequestResult {
     uint8_t status = 0;
 };
@@ -30,9 +31,7 @@ struct ClanInvitation {
     std::string tag;  // four bytes as received
     std::string clanName;
     std::string inviter;
-    uint8_t count = 0;  // 0x72 only
-    uint8_t total = 0;  // 0x72 only
-    std::vector<std::string> invited;
+    std::vector<std::string> invited;  // 0x72 only
 };
 // 0x75 the bot's own clan.
 struct ClanInfo {

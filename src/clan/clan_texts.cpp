@@ -24,6 +24,19 @@ constexpr auto kMassInvite = std::to_array<ClanStatusText>({
     {5, ">>[Clan] cannot invite (not in channel or already in clan).", Orange},
 });
 
+// The server tells every member online that the clan is gone; the failures go to the one who asked.
+constexpr auto kDisband = std::to_array<ClanStatusText>({
+    {0, "[Clan] Your clan has been disbanded.", Orange},
+    {1, "[Clan] Clan disband failed.", Orange},
+    {2, "[Clan] Clan disband failed (the clan is too young to be disbanded).", Orange},
+    {7, "[Clan] Clan disband failed (only the chieftain may disband the clan).", Orange},
+});
+
+// Success names the new chieftain; the handler writes that line.
+constexpr auto kNewChieftain = std::to_array<ClanStatusText>({
+    {1, "[Clan] Chieftain change failed.", Orange},
+});
+
 constexpr auto kInvite = std::to_array<ClanStatusText>({
     {0, "[Clan] Clan invitation accepted!", Green},
     {1, "[Clan] Invitation sent to invalid user.", Orange},
@@ -56,6 +69,8 @@ constexpr auto kRank = std::to_array<ClanStatusText>({
 
 const ClanStatusTable kCandidateTable{kCandidates, ">>[Clan] Unknown clan invitation list status code ("};
 const ClanStatusTable kMassInviteTable{kMassInvite, ">>[Clan] Unknown mass invite response."};
+const ClanStatusTable kDisbandTable{kDisband, "[Clan] Clan disband failed (unknown reason)."};
+const ClanStatusTable kNewChieftainTable{kNewChieftain, "[Clan] Chieftain change failed (unknown reason)."};
 const ClanStatusTable kInviteTable{kInvite, "[Clan] Clan invitation failed (unknown reason)."};
 const ClanStatusTable kRemoveTable{kRemove, "[Clan] Clan user removal failed (unknown reason)."};
 const ClanStatusTable kRankTable{kRank, ">>[Clan] User Promote/Demote Exception"};
@@ -64,6 +79,8 @@ const ClanStatusTable kRankTable{kRank, ">>[Clan] User Promote/Demote Exception"
 
 const ClanStatusTable& candidateTexts() { return kCandidateTable; }
 const ClanStatusTable& massInviteTexts() { return kMassInviteTable; }
+const ClanStatusTable& disbandTexts() { return kDisbandTable; }
+const ClanStatusTable& newChieftainTexts() { return kNewChieftainTable; }
 const ClanStatusTable& inviteResultTexts() { return kInviteTable; }
 const ClanStatusTable& removeResultTexts() { return kRemoveTable; }
 const ClanStatusTable& rankResultTexts() { return kRankTable; }

@@ -23,6 +23,8 @@ struct ClanStatusTable {
 
 [[nodiscard]] const ClanStatusTable& candidateTexts();     // 0x70
 [[nodiscard]] const ClanStatusTable& massInviteTexts();    // 0x71
+[[nodiscard]] const ClanStatusTable& disbandTexts();       // 0x73
+[[nodiscard]] const ClanStatusTable& newChieftainTexts();  // 0x74, but for its success
 [[nodiscard]] const ClanStatusTable& inviteResultTexts();  // 0x77
 [[nodiscard]] const ClanStatusTable& removeResultTexts();  // 0x78
 [[nodiscard]] const ClanStatusTable& rankResultTexts();    // 0x7A

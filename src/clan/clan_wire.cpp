@@ -1,5 +1,7 @@
 #include "clan/clan_wire.h"
 
+#include <algorithm>
+
 #include "users/rank_table.h"
 
 namespace quarvel {
@@ -8,13 +10,13 @@ std::string MakeClanDWORDString(std::string_view tag) {
     std::string wire(tag.rbegin(), tag.rend());
     const size_t first = wire.find_first_not_of(' ');
     if (first == std::string::npos) return std::string(4, '\0');
-    wire = wire.substr(first, wire.find_last_not_of(' ') - first + 1);
-    wire.resize(4, '\0');
-    return wire;
+    wire = wire.substr(first, std::min<size_t>(wire.find_last_not_of(' ') - first + 1, 4));
+    return std::string(4 - wire.size(), '\0') + wire;
 }
 
 std::string clanTagText(std::string_view wireTag) {
-    const std::string_view tag = wireTag.substr(0, wireTag.find('\0'));
+    std::string_view tag = wireTag.substr(std::min(wireTag.find_first_not_of('\0'), wireTag.size()));
+    tag = tag.substr(0, tag.find('\0'));
     return std::string(tag.rbegin(), tag.rend());
 }
 

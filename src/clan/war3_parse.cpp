@@ -6,6 +6,7 @@
 #include "clan/clan_texts.h"
 #include "clan/clan_wire.h"
 #include "core/colors.h"
+#include "core/text.h"
 
 namespace quarvel {
 namespace {
@@ -32,7 +33,10 @@ bool writeStatus(Console& console, const ClanStatusTable& table, uint8_t status)
 void War3Parse::send(uint8_t id, const PacketWriter& body) { (void)sendBNCS(d_.bnet, id, body); }
 
 // 0x7D: DWORD cookie.
-void War3Parse::requestClanList() { send(0x7D, PacketWriter().dword(tick())); }
+void War3Parse::requestClanList() {
+    listAsked_ = true;
+    send(0x7D, PacketWriter().dword(tick()));
+}
 
 // 0x77: DWORD cookie; NT name.
 void War3Parse::WC3Invite(std::string_view name) { send(0x77, PacketWriter().dword(1).ntString(name)); }
@@ -80,6 +84,10 @@ bool War3Parse::dispatch(uint8_t id, Packet& p) {
         case 0x72:
             onCreationInvitation(decodeClanCreationInvitation(p));
             return true;
+        case 0x73:
+            return onDisband(decodeClanRequestResult(p).status);
+        case 0x74:
+            return onNewChieftain(decodeClanRequestResult(p).status);
         case 0x75:
             onClanInfo(decodeClanInfo(p));
             return true;
@@ -181,9 +189,9 @@ void War3Parse::onCreationInvitation(const ClanInvitation& i) {
     const std::string tag = clanTagText(i.tag);
     d_.console.AddChat(">>[Clan] You have been invited to create a clan!", LightGreen);
     d_.console.AddChat(">>[Clan] Clan " + i.clanName + " [" + tag + "]", Yellow);
-    d_.console.AddChat(
-        ">>[Clan] Invited by: " + i.inviter + "; inviting " + std::to_string(i.total) + " total users.",
-        White);
+    d_.console.AddChat(">>[Clan] Invited by: " + i.inviter + "; inviting " +
+                           std::to_string(i.invited.size()) + " total users.",
+                       White);
     decide("You have been invited to create Clan " + i.clanName + " [" + tag + "] by " + i.inviter +
                "\r\nAccept?",
            "Clan Creation Invitation", [this, i](bool accept) {
@@ -216,6 +224,37 @@ void War3Parse::onClanInfo(const ClanInfo& i) {
     myClan_ = clanTagText(i.tag);
     amLeader_ = isLeaderRank(i.rank);
     d_.console.AddChat("[Clan] You are a " + ClanRankName(i.rank) + " in Clan " + myClan_ + ".", Cyan);
+    // Told of a clan after entering chat: the bot joined or founded one, and the list it has is not that
+    // clan's. After a founding the server gives every member the same rank, so the list also brings the
+    // bot's true one.
+    if (listAsked_) requestClanList();
+}
+
+bool War3Parse::onDisband(uint8_t status) {
+    const bool known = writeStatus(d_.console, disbandTexts(), status);
+    if (status == 0) {
+        amLeader_ = false;
+        myClan_.clear();
+        d_.list.clear();
+    }
+    return known;
+}
+
+bool War3Parse::onNewChieftain(uint8_t status) {
+    if (status != 0) return writeStatus(d_.console, newChieftainTexts(), status);
+    // The member updates of the old and the new chieftain come first.
+    const auto& items = d_.list.items();
+    const auto chief = std::find_if(items.begin(), items.end(),
+                                    [](const ClanListItem& m) { return m.rank == ClanRankName(4); });
+    if (chief == items.end())
+        d_.console.AddChat("[Clan] Your clan has a new chieftain.", Yellow);
+    else
+        d_.console.AddChat("[Clan] " + chief->name + " is the new chieftain of your clan.", Yellow);
+    return true;
+}
+
+void War3Parse::takeOwnRank(const ClanMemberEntry& m) {
+    if (equalsNoCase(m.name, d_.chat.BotName)) amLeader_ = isLeaderRank(m.rank);
 }
 
 void War3Parse::onClanQuit() {
@@ -232,6 +271,7 @@ void War3Parse::onMemberList(const std::vector<ClanMemberEntry>& members) {
     items.reserve(members.size());
     ranked.reserve(members.size());
     for (const ClanMemberEntry& m : members) {
+        takeOwnRank(m);
         items.push_back({m.name, ClanRankName(m.rank), ClanStatusName(m.status)});
         ranked.push_back({m.name, m.rank});
     }
@@ -249,6 +289,7 @@ void War3Parse::onMemberStatus(const ClanMemberEntry& m) {
     const std::string rank = ClanRankName(m.rank);
     const std::string status = ClanStatusName(m.status);
     d_.list.UpdateClanMember(m.name, rank, status);
+    takeOwnRank(m);
     if (d_.settings.DisClan)
         d_.console.AddChat(
             "[Clan] Status update: " + m.name + " is now a " + rank + " and " + status + " " + m.location,

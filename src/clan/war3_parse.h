@@ -13,6 +13,7 @@
 #include "clan/clan_list.h"
 #include "clan/clan_packets.h"
 #include "core/bot_settings.h"
+#include "core/chat_state.h"
 #include "core/console.h"
 #include "core/ports/clock.h"
 #include "core/ports/desktop.h"
@@ -29,6 +30,7 @@ class War3Parse {
         Console& console;
         Desktop& desktop;  // the invitation question
         const BotSettings& settings;
+        const ChatState& chat;  // the bot's own name among the members
         ClanAutoRank& autoRank;
         ClanListModel& list;
     };
@@ -73,6 +75,10 @@ class War3Parse {
     void onMemberRemoved(const std::string& name);
     void onMemberStatus(const ClanMemberEntry& m);
     void onRankChanged(const ClanRankChanged& r);
+    bool onDisband(uint8_t status);
+    bool onNewChieftain(uint8_t status);
+    // A member entry about the bot itself carries its rank.
+    void takeOwnRank(const ClanMemberEntry& m);
     // Asks the owner when acceptInvite says so; `answer` runs now or once the owner answers, unless this
     // object is gone by then (the connection ended).
     void decide(const std::string& question, const std::string& title, std::function<void(bool)> answer);
@@ -85,6 +91,7 @@ class War3Parse {
     std::string myClan_;
     bool amLeader_ = false;
     int16_t acceptInvite_ = kAsk;
+    bool listAsked_ = false;  // the member list was asked for since the logon
     std::string PendingClanTag_;
     std::string PendingClanName_;
     // Answers of the non-modal question may come after this object is gone.

@@ -159,7 +159,7 @@ TEST(ClanCommands, InvitationAnswersAndClanCreation) {
 
     (void)h.packets();
     h.type("/createclan QRV");
-    EXPECT_EQ(h.packets(), (std::vector<Bytes>{bncs(0x70, dword(0x01020304) + std::string("VRQ\0", 4))}));
+    EXPECT_EQ(h.packets(), (std::vector<Bytes>{bncs(0x70, dword(0x01020304) + std::string("\0VRQ", 4))}));
     EXPECT_EQ(h.clan.war3()->PendingClanName(), "QRV");
     const std::vector<Line> shown = h.shown();
     ASSERT_GE(shown.size(), 2u);

@@ -1,5 +1,6 @@
 // A Warcraft III bot over real loopback sockets against the fake chat and BNLS servers with their clan
-// side: it logs on, receives its clan and member list, and answers invitations with the server's cookie.
+// side: it logs on, receives its clan and member list, answers invitations with the server's cookie and
+// hears of its clan's end. The clan tag comes in both forms servers send a short tag in.
 #include <QTest>
 
 #include "../app/live_bot.h"
@@ -26,7 +27,14 @@ class ClanEndToEndTest : public QObject {
     Q_OBJECT
 
   private slots:
+    void frozenThroneBotJoinsItsClanAndAnswersInvitations_data() {
+        QTest::addColumn<bool>("zerosFirst");
+        QTest::newRow("short tag with its zeros first") << true;
+        QTest::newRow("short tag with its zeros after the letters") << false;
+    }
+
     void frozenThroneBotJoinsItsClanAndAnswersInvitations() {
+        QFETCH(bool, zerosFirst);
         LiveBot live;
         BnlsScenario b;
         b.expectedProductId = 8;
@@ -44,6 +52,7 @@ class ClanEndToEndTest : public QObject {
         ClanScenario c;
         c.ownRank = 3;
         c.members = {{"Ann", 1, 1, ""}, {"Chief", 4, 2, ""}, {"Newbie", 0, 1, ""}, {"Ben", 2, 0, ""}};
+        c.zerosFirst = zerosFirst;
         FakeClanServer clan(server, c);
         live.start("BNLSServer=127.0.0.1\r\n[Clan]\r\nAutoClanRank=True\r\n",
                    "username=QuarvelBot\r\npassword=Sesame\r\ncdkey=922X-947Y-4EEH-VHJ7-DXFP-W8X4-NF\r\n"
@@ -69,6 +78,7 @@ class ClanEndToEndTest : public QObject {
         QVERIFY(live.hasLine("Now auto-accepting all invites."));
         clan.inviteToCreate("New Clan", "Ann");
         QVERIFY(QTest::qWaitFor([&] { return clan.answers().size() == 2; }, kWaitMs));
+        QVERIFY(live.hasLine(">>[Clan] Invited by: Ann; inviting 4 total users."));
         const InvitationAnswer& created = clan.answers()[1];
         QCOMPARE(int(created.id), 0x72);
         QCOMPARE(int(created.answer), 6);
@@ -80,6 +90,12 @@ class ClanEndToEndTest : public QObject {
         // The owner asks for the list again.
         live.bot->inputLine("/refreshclanlist");
         QVERIFY(QTest::qWaitFor([&] { return clan.memberListRequests() == 2; }, kWaitMs));
+
+        clan.disband();
+        QVERIFY(
+            QTest::qWaitFor([&] { return live.hasLine("[Clan] Your clan has been disbanded."); }, kWaitMs));
+        QVERIFY(live.bot->clanList().items().empty());
+        QVERIFY2(live.console().find("Unknown packet ID") == std::string::npos, live.console().c_str());
         live.bot->shutdown();
     }
 };

@@ -19,7 +19,7 @@ TEST(ClanEdge, BrokenPacketsAreReportedAndChangeNothing) {
         std::string body;
     };
     std::vector<Case> cases;
-    for (uint8_t id : {0x70, 0x71, 0x72, 0x75, 0x77, 0x78, 0x79, 0x7A, 0x7D, 0x7E, 0x7F, 0x81})
+    for (uint8_t id : {0x70, 0x71, 0x72, 0x73, 0x74, 0x75, 0x77, 0x78, 0x79, 0x7A, 0x7D, 0x7E, 0x7F, 0x81})
         cases.push_back({"empty body", id, ""});
     const std::vector<Case> more = {
         {"member list of 255 with one member", 0x7D, dword(1) + byte(255) + member("Ann", 1, 1)},
@@ -27,7 +27,7 @@ TEST(ClanEdge, BrokenPacketsAreReportedAndChangeNothing) {
          dword(1) + byte(1) + nt("Ann") + byte(1) + byte(1) + "Somewhere"},
         {"candidates: 255 announced, two there", 0x70, dword(1) + byte(0) + byte(255) + nt("A") + nt("B")},
         {"creation invitation: 200 names announced, one there", 0x72,
-         dword(1) + std::string("VRQ\0", 4) + nt("Clan") + nt("Boss") + byte(200) + byte(9) + nt("A")},
+         dword(1) + std::string("VRQ\0", 4) + nt("Clan") + nt("Boss") + byte(200) + nt("A")},
         {"invitation with a three-byte tag", 0x79, dword(1) + std::string("VRQ", 3)},
         {"status change without its zero", 0x7F, "Ann"},
     };
@@ -51,7 +51,8 @@ TEST(ClanEdge, BrokenPacketsAreReportedAndChangeNothing) {
     }
 }
 
-// The answer to an invitation carries the tag exactly as the server sent it, zero bytes and all.
+// The answer to an invitation carries the tag exactly as the server sent it, zero bytes and all. Zeros in
+// front of a short tag are padding; a zero after a letter ends the tag.
 TEST(ClanEdge, TagsWithZeroBytes) {
     struct Case {
         std::string wire;
@@ -59,7 +60,7 @@ TEST(ClanEdge, TagsWithZeroBytes) {
     };
     const Case cases[] = {{std::string("\0\0\0\0", 4), ""},
                           {std::string("A\0BC", 4), "A"},
-                          {std::string("\0BCD", 4), ""},
+                          {std::string("\0BCD", 4), "DCB"},
                           {"\xE9T\xC1R", "R\xC1T\xE9"}};
     for (const Case& c : cases) {
         ClanHarness h;

@@ -22,21 +22,26 @@ TEST(ClanWire, TagsOnTheWireAndBack) {
         const char* name;
         std::string tag;
         Bytes wire;
+        std::string readBack;
     };
+    // A short tag leaves with its zeros first: the server reads the tag as a number whose high byte is the
+    // first letter, and zeros after the letters would leave it an empty tag.
     const Case cases[] = {
-        {"two letters padded with zeros", "AB", std::string("BA\0\0", 4)},
-        {"four letters reversed", "ABCD", "DCBA"},
-        {"blanks around the tag", "  AB ", std::string("BA\0\0", 4)},
-        {"longer tag keeps the first four after reversal", "ABCDEF", "FEDC"},
-        {"nothing but blanks", "   ", std::string(4, '\0')},
+        {"two letters, zeros first", "AB", std::string("\0\0BA", 4), "AB"},
+        {"three letters, zeros first", "QVT", std::string("\0TVQ", 4), "QVT"},
+        {"four letters reversed", "ABCD", "DCBA", "ABCD"},
+        {"blanks around the tag", "  AB ", std::string("\0\0BA", 4), "AB"},
+        {"longer tag keeps the first four after reversal", "ABCDEF", "FEDC", "CDEF"},
+        {"nothing but blanks", "   ", std::string(4, '\0'), ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Bytes(MakeClanDWORDString(c.tag)), c.wire);
+        EXPECT_EQ(clanTagText(c.wire.value), c.readBack);
     }
+    // Received short tags may also have their zeros after the letters.
     EXPECT_EQ(clanTagText(std::string("RTS\0", 4)), "STR");
-    EXPECT_EQ(clanTagText("DCBA"), "ABCD");
-    EXPECT_EQ(clanTagText(std::string("\0VRQ", 4)), "");  // a zero up front hides what follows it
+    EXPECT_EQ(clanTagText(std::string("BA\0\0", 4)), "AB");
     EXPECT_EQ(ClanRankName(0), "Peon(Probation Period)");
     EXPECT_EQ(ClanRankName(4), "Chieftan");
     EXPECT_EQ(ClanRankName(5), "?Rank");
@@ -61,7 +66,7 @@ TEST(ClanRequests, EachRequestAsItLeaves) {
                             bncs(0x7A, dword(11) + nt("Bob") + byte(1)),
                             bncs(0x7A, dword(11) + nt("Bob") + byte(2)),
                             bncs(0x7A, dword(2) + nt("Bob") + byte(3)),
-                            bncs(0x70, tick + std::string("BA\0\0", 4)),
+                            bncs(0x70, tick + std::string("\0\0BA", 4)),
                         }));
     EXPECT_EQ(h.war3().PendingClanTag(), "AB  ");
     EXPECT_EQ(h.war3().PendingClanName(), "Alpha Beta");
@@ -144,7 +149,7 @@ TEST(ClanPackets, NineCandidatesAreInvitedEightAreTooFew) {
 
     EXPECT_TRUE(h.receive(0x70, dword(1) + byte(0) + byte(9) + names(9)));
     EXPECT_EQ(h.sent(), (std::vector<Bytes>{bncs(0x71, dword(1) + nt("Quarvel Clan") +
-                                                           std::string("VRQ\0", 4) + byte(9) + names(9))}));
+                                                           std::string("\0VRQ", 4) + byte(9) + names(9))}));
     const std::vector<Line> said = h.said();
     ASSERT_EQ(said.size(), 11u);
     EXPECT_EQ(said[0], line(">>[Clan] Inviting users...", Cyan));
@@ -256,9 +261,99 @@ TEST(ClanPackets, MemberNoticesAndOwnClan) {
          0x7D,
          memberList({member("Ann", 1, 0), member("Ben", 9, 4)}),
          {line("[Clan] Your clan has 2 members.", Cyan)}},
-        {"no clan packet", 0x73, dword(1), {}, false},
+        {"disbanded", 0x73, result(0), {line("[Clan] Your clan has been disbanded.", Orange)}},
+        {"disband failed", 0x73, result(1), {line("[Clan] Clan disband failed.", Orange)}},
+        {"disband too early",
+         0x73,
+         result(2),
+         {line("[Clan] Clan disband failed (the clan is too young to be disbanded).", Orange)}},
+        {"disband not allowed",
+         0x73,
+         result(7),
+         {line("[Clan] Clan disband failed (only the chieftain may disband the clan).", Orange)}},
+        {"disband unknown",
+         0x73,
+         result(9),
+         {line("[Clan] Clan disband failed (unknown reason).", Orange)},
+         false},
+        {"new chieftain, no list to name him",
+         0x74,
+         result(0),
+         {line("[Clan] Your clan has a new chieftain.", Yellow)}},
+        {"chieftain change failed", 0x74, result(1), {line("[Clan] Chieftain change failed.", Orange)}},
+        {"chieftain change unknown",
+         0x74,
+         result(3),
+         {line("[Clan] Chieftain change failed (unknown reason).", Orange)},
+         false},
+        {"no clan packet", 0x7C, dword(1) + dword(0) + nt("motd"), {}, false},
     };
     for (const PacketCase& c : cases) expectPacket(c);
+}
+
+// Packets as the open server family sends them: a short tag with its zero first, and one count byte
+// before the names of a creation invitation.
+TEST(ClanPackets, OpenServerShapes) {
+    ClanHarness h;
+    h.war3().setAcceptInvite(War3Parse::kDecline);
+    ASSERT_TRUE(h.receive(0x75, hexBytes("ff 75 0a 00 00 00 54 56 51 04").substr(4)));
+    EXPECT_EQ(h.said(), (std::vector<Line>{line("[Clan] You are a Chieftan in Clan QVT.", Cyan)}));
+    EXPECT_EQ(h.clan.clanTag(), "QVT");
+
+    std::string creation = hexBytes("01 00 00 00 54 56 51 00") + nt("Quarvel Test") + nt("qvbot") + byte(9);
+    for (int i = 1; i <= 9; ++i) creation += nt("m" + std::to_string(i));
+    ASSERT_TRUE(h.receive(0x72, creation));
+    EXPECT_EQ(h.said(), (std::vector<Line>{
+                            line(">>[Clan] You have been invited to create a clan!", LightGreen),
+                            line(">>[Clan] Clan Quarvel Test [QVT]", Yellow),
+                            line(">>[Clan] Invited by: qvbot; inviting 9 total users.", White),
+                            line(">>[Clan] You have declined the invitation.", Red),
+                        }));
+    EXPECT_EQ(h.sent(),
+              (std::vector<Bytes>{bncs(0x72, hexBytes("01 00 00 00 54 56 51 00") + nt("qvbot") + byte(4))}));
+}
+
+// The bot's own rank also comes in the member entries about itself: after a founding the server gives
+// every member the same rank in 0x75, and later changes of the bot's rank come only as 0x7F.
+TEST(ClanPackets, OwnRankFromTheMemberEntries) {
+    ClanHarness h;
+    h.chat.BotName = "QuarvelBot";
+    h.clan.OnEnterChat(productCoded("W3XP"));
+    (void)h.sent();
+
+    // Founded while in chat: the server's rank is not the bot's, and the bot asks for the new list.
+    ASSERT_TRUE(h.receive(0x75, byte(0) + std::string("\0VRQ", 4) + byte(4)));
+    EXPECT_TRUE(h.clan.amLeader());
+    EXPECT_EQ(h.sent(), (std::vector<Bytes>{bncs(0x7D, dword(ClanHarness::kTick))}));
+    ASSERT_TRUE(h.receive(0x7D, memberList({member("Chief", 4, 1), member("quarvelbot", 1, 2)})));
+    EXPECT_FALSE(h.clan.amLeader());
+
+    ASSERT_TRUE(h.receive(0x7F, member("Chief", 3, 1)));  // another member: the bot's rank stays
+    EXPECT_FALSE(h.clan.amLeader());
+    ASSERT_TRUE(h.receive(0x7F, member("QuarvelBot", 4, 2, "Clan QRV")));
+    EXPECT_TRUE(h.clan.amLeader());
+    (void)h.said();
+
+    // The new chieftain is named from the list the updates left.
+    ASSERT_TRUE(h.receive(0x74, result(0)));
+    EXPECT_EQ(h.said(),
+              (std::vector<Line>{line("[Clan] QuarvelBot is the new chieftain of your clan.", Yellow)}));
+    ASSERT_TRUE(h.receive(0x7F, member("QuarvelBot", 2, 2)));
+    EXPECT_FALSE(h.clan.amLeader());
+    EXPECT_TRUE(h.sent().empty());
+}
+
+TEST(ClanPackets, DisbandingEndsTheClan) {
+    ClanHarness h;
+    ASSERT_TRUE(h.receive(0x75, byte(0) + std::string("\0VRQ", 4) + byte(4)));
+    ASSERT_TRUE(h.receive(0x7D, memberList({member("Ann", 1, 1)})));
+    ASSERT_TRUE(h.receive(0x73, result(7)));  // refused: all stays
+    EXPECT_EQ(h.clan.clanTag(), "QRV");
+    EXPECT_EQ(h.members().size(), 1u);
+    ASSERT_TRUE(h.receive(0x73, result(0)));
+    EXPECT_EQ(h.clan.clanTag(), "");
+    EXPECT_FALSE(h.clan.amLeader());
+    EXPECT_TRUE(h.members().empty());
 }
 
 TEST(ClanPackets, LeaderFlagFollowsOwnRank) {
@@ -317,14 +412,14 @@ TEST(ClanPackets, ShortPacketsAreReportedAndChangeNothing) {
 TEST(ClanInvitations, DecidedByTheSetting) {
     const std::string tag("VRQ\0", 4);
     const std::string creation =
-        dword(0xCAFE0001) + tag + nt("Quarvel Clan") + nt("Boss") + byte(2) + byte(9) + nt("Ann") + nt("Ben");
+        dword(0xCAFE0001) + tag + nt("Quarvel Clan") + nt("Boss") + byte(2) + nt("Ann") + nt("Ben");
     const std::string join = dword(0xCAFE0002) + tag + nt("Quarvel Clan") + nt("Boss");
     const Line accepted = line(">>[Clan] You have accepted the invitation.", Green);
     const Line declined = line(">>[Clan] You have declined the invitation.", Red);
     const std::vector<Line> creationLines{
         line(">>[Clan] You have been invited to create a clan!", LightGreen),
         line(">>[Clan] Clan Quarvel Clan [QRV]", Yellow),
-        line(">>[Clan] Invited by: Boss; inviting 9 total users.", White)};
+        line(">>[Clan] Invited by: Boss; inviting 2 total users.", White)};
     const Line joinLine{{">>[Clan] You have been invited to join Clan Quarvel Clan [", Yellow},
                         {"QRV", Silver},
                         {"] by ", Yellow},
@@ -382,7 +477,7 @@ TEST(ClanInvitations, TheOwnerIsAskedWithoutHoldingUpTheConnection) {
     h.war3().setAcceptInvite(War3Parse::kAsk);
     const std::string tag("VRQ\0", 4);
     ASSERT_TRUE(h.receive(0x79, dword(0xCAFE0002) + tag + nt("Quarvel Clan") + nt("Boss")));
-    ASSERT_TRUE(h.receive(0x72, dword(0xCAFE0001) + tag + nt("New Clan") + nt("Ann") + byte(0) + byte(9)));
+    ASSERT_TRUE(h.receive(0x72, dword(0xCAFE0001) + tag + nt("New Clan") + nt("Ann") + byte(0)));
     EXPECT_EQ(
         h.desktop.prompts,
         (std::vector<std::string>{"You have been invited to join Clan Quarvel Clan [QRV] by Boss\r\nAccept?",

@@ -6,7 +6,8 @@ namespace quarvel::test {
 namespace {
 
 std::string readableTag(const QByteArray& wire) {
-    std::string tag = wire.left(wire.indexOf('\0') < 0 ? wire.size() : wire.indexOf('\0')).toStdString();
+    std::string tag = wire.toStdString();
+    tag.erase(std::remove(tag.begin(), tag.end(), '\0'), tag.end());
     std::reverse(tag.begin(), tag.end());
     return tag;
 }
@@ -17,8 +18,9 @@ size_t slotOf(std::uint8_t id) { return id == 0x72 ? 0 : 1; }
 
 FakeClanServer::FakeClanServer(FakeBncsServer& server, ClanScenario scenario)
     : server_(server), scenario_(std::move(scenario)) {
-    // 0x75 after the server's own answer to entering chat: BYTE unknown; DWORD tag; BYTE rank.
-    server_.onPacket(0x0A, [this](const QByteArray&) {
+    // 0x75 right after the answer to the logon proof, before the bot enters chat: BYTE unknown; DWORD tag;
+    // BYTE rank.
+    server_.onPacket(0x54, [this](const QByteArray&) {
         server_.sendPacket(0x75, WireWriter().byte(0).bytes(wireTag()).byte(scenario_.ownRank).data());
     });
     // 0x7D request: DWORD cookie. Answer: DWORD cookie; BYTE count; per member NT name, BYTE rank, BYTE
@@ -40,7 +42,8 @@ FakeClanServer::FakeClanServer(FakeBncsServer& server, ClanScenario scenario)
 
 QByteArray FakeClanServer::wireTag() const {
     std::string tag(scenario_.tag.rbegin(), scenario_.tag.rend());
-    tag.resize(4, '\0');
+    tag.resize(std::min<size_t>(tag.size(), 4));
+    tag.insert(scenario_.zerosFirst ? 0 : tag.size(), 4 - tag.size(), '\0');
     return QByteArray(tag.data(), 4);
 }
 
@@ -52,15 +55,24 @@ void FakeClanServer::inviteToCreate(const std::string& clanName, const std::stri
     sendInvitation(0x72, clanName, inviter);
 }
 
-// 0x79: DWORD cookie; DWORD tag; NT clan name; NT inviter. 0x72 adds BYTE count; BYTE total; count NT names.
+// 0x79: DWORD cookie; DWORD tag; NT clan name; NT inviter. 0x72 adds BYTE count; count NT names.
 void FakeClanServer::sendInvitation(std::uint8_t id, const std::string& clanName,
                                     const std::string& inviter) {
     const std::uint32_t cookie = nextCookie_++;
     sentCookie_[slotOf(id)] = cookie;
     WireWriter w;
     w.dword(cookie).bytes(wireTag()).ntString(clanName).ntString(inviter);
-    if (id == 0x72) w.byte(1).byte(9).ntString(inviter);
+    if (id == 0x72) {
+        w.byte(static_cast<std::uint8_t>(scenario_.members.size()));
+        for (const ClanScenario::Member& m : scenario_.members) w.ntString(m.name);
+    }
     server_.sendPacket(id, w.data());
+}
+
+// 0x76: BYTE 1 (removed). 0x73: DWORD cookie of the chieftain's request; BYTE 0 (disbanded).
+void FakeClanServer::disband() {
+    server_.sendPacket(0x76, WireWriter().byte(1).data());
+    server_.sendPacket(0x73, WireWriter().dword(nextCookie_++).byte(0).data());
 }
 
 // Both answers: DWORD cookie; DWORD tag; NT inviter; BYTE 6 accept or 4 decline.

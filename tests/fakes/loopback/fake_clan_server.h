@@ -1,6 +1,7 @@
-// The clan side of the fake chat server, hooked onto a FakeBncsServer: once the bot enters chat it learns
+// The clan side of the fake chat server, hooked onto a FakeBncsServer: right after its logon the bot learns
 // its clan; a member-list request is answered with the scenario's members and the request's own cookie;
-// invitations go out on demand and the bot's answers are checked against what was sent.
+// invitations and the disbanding of the clan go out on demand, and the bot's answers are checked against
+// what was sent.
 #pragma once
 
 #include <QStringList>
@@ -22,6 +23,9 @@ struct ClanScenario {
         std::string location;
     };
     std::string tag = "QRV";  // readable; on the wire reversed and padded with zeros
+    // Where a short tag's zero bytes go: in front, as the open server family stores a tag (a number whose
+    // high byte is the first letter), or after the letters.
+    bool zerosFirst = true;
     std::uint8_t ownRank = 2;
     std::vector<Member> members;
 };
@@ -41,8 +45,10 @@ class FakeClanServer {
 
     // 0x79 with a cookie of the server's own choosing.
     void inviteToJoin(const std::string& clanName, const std::string& inviter);
-    // 0x72 with a cookie of the server's own choosing.
+    // 0x72 with a cookie of the server's own choosing, inviting the scenario's members.
     void inviteToCreate(const std::string& clanName, const std::string& inviter);
+    // The chieftain disbanded the clan: 0x76, then the disband result 0x73 every member online gets.
+    void disband();
 
     [[nodiscard]] int memberListRequests() const { return memberListRequests_; }
     [[nodiscard]] const std::vector<InvitationAnswer>& answers() const { return answers_; }
