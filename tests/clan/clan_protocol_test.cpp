@@ -545,6 +545,7 @@ TEST(ClanModule, TheClanObjectLivesWithAWarcraftThreeSession) {
     EXPECT_EQ(h.war3().acceptInvite(), War3Parse::kDecline);
     ASSERT_TRUE(h.receive(0x7D, memberList({member("Ann", 2, 1)})));
     ASSERT_TRUE(h.receive(0x75, byte(0) + std::string("VRQ\0", 4) + byte(3)));
+    EXPECT_EQ(h.sent().size(), 1u);  // a clan joined in chat: its list
 
     h.clan.disconnected();
     EXPECT_EQ(h.clan.war3(), nullptr);
