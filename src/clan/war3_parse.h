@@ -91,7 +91,7 @@ class War3Parse {
     std::string myClan_;
     bool amLeader_ = false;
     int16_t acceptInvite_ = kAsk;
-    bool listAsked_ = false;  // the member list was asked for since the logon
+    bool listAsked_ = false;  // the bot asked for its member list: it is in chat
     std::string PendingClanTag_;
     std::string PendingClanName_;
     // Answers of the non-modal question may come after this object is gone.
