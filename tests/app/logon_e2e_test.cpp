@@ -86,6 +86,40 @@ class LogonEndToEndTest : public QObject {
         live.bot->shutdown();
     }
 
+    // The open server family answers the account creation with the result alone.
+    void starcraftCreatesItsAccountOnAnOpenFamilyServer() {
+        LiveBot live;
+        BncsScenario s = starcraftScenario(live.dir);
+        s.accountExists = false;
+        s.openFamily = true;
+        FakeBncsServer server(s);
+        live.start("", kStarcraftProfile, BotOptions{{}, server.port(), 0});
+        live.bot->mnuConnect();
+
+        QVERIFY2(QTest::qWaitFor([&] { return live.bot->chat().ChatReady; }, kWaitMs),
+                 live.console().c_str());
+        QVERIFY(server.accountCreated());
+        QCOMPARE(server.sentCount(0x3D), 1);
+        QVERIFY(live.hasLine("BNET: Account successfully created."));
+        QVERIFY(live.hasLine(">>Joined Channel: Quarvel Test"));
+        QVERIFY2(server.faults().isEmpty(), qPrintable(server.faults().join("; ")));
+        live.bot->shutdown();
+    }
+
+    void refusedLogonShowsTheServersReason() {
+        LiveBot live;
+        BncsScenario s = starcraftScenario(live.dir);
+        s.logonResult = 6;
+        s.refusalReason = "This account is barred from bnet access.";
+        FakeBncsServer server(s);
+        live.start("", kStarcraftProfile, BotOptions{{}, server.port(), 0});
+        live.bot->mnuConnect();
+        const std::string line = "BNET: (0x3A-0x06) Login refused - This account is barred from bnet access.";
+        QVERIFY2(QTest::qWaitFor([&] { return live.hasLine(line); }, kWaitMs), live.console().c_str());
+        QVERIFY(!live.hasLine("BNET: Unknown account logon error!"));
+        live.bot->shutdown();
+    }
+
     void frozenThroneThroughBnlsWithNlsCreationAndEmail() {
         LiveBot live;
         BnlsScenario b;
