@@ -31,12 +31,12 @@ AuthCheckResult decodeAuthCheckResult(Packet& p) {
     return r;
 }
 
-// DWORD result, NT account name suggestion; servers of the open family send the result alone, so a
-// missing suggestion is an empty one.
-CreateResult decodeCreateResult(Packet& p) {
-    CreateResult r;
+// DWORD result, NT text; servers of the open family send the account creation's result alone, and add a
+// reason to a refused logon only.
+ResultText decodeResultText(Packet& p) {
+    ResultText r;
     r.result = static_cast<uint32_t>(p.GetDWORD());
-    r.suggestion = optionalString(p);
+    r.text = optionalString(p);
     return r;
 }
 
@@ -50,21 +50,13 @@ NlsLogonResult decodeNlsLogonResult(Packet& p) {
     return r;
 }
 
-// DWORD result, NT reason
-LogonResult decodeLogonResult(Packet& p) {
-    LogonResult r;
-    r.result = static_cast<uint32_t>(p.GetDWORD());
-    r.reason = optionalString(p);
-    return r;
-}
-
 // DWORD result, 20 bytes server proof, NT reason
-LogonResult decodeNlsProofResult(Packet& p) {
-    LogonResult r;
+ResultText decodeNlsProofResult(Packet& p) {
+    ResultText r;
     r.result = static_cast<uint32_t>(p.GetDWORD());
     if (p.LenData() - p.Position() < 20) return r;
     p.Skip(20);
-    r.reason = optionalString(p);
+    r.text = optionalString(p);
     return r;
 }
 

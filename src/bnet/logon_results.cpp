@@ -75,7 +75,7 @@ bool TCPConnection::onAuthCheckResult(const AuthCheckResult& r) {
     return message != "BNET: (0x51) Unknown auth check response.";
 }
 
-bool TCPConnection::onLogonResult(const LogonResult& r) {
+bool TCPConnection::onLogonResult(const ResultText& r) {
     switch (r.result) {
         case 0:
             console_.AddChat("BNET: (0x3A-0x00) Login passed!", Green);
@@ -95,7 +95,7 @@ bool TCPConnection::onLogonResult(const LogonResult& r) {
         case 6:
             // A locked or barred account, or one already logged on; the server says which.
             console_.AddChat("BNET: (0x3A-0x06) Login refused - " +
-                                 (r.reason.empty() ? std::string("the account is locked.") : r.reason),
+                                 (r.text.empty() ? std::string("the account is locked.") : r.text),
                              Orange);
             control_.disableReconnect();
             break;
@@ -107,7 +107,7 @@ bool TCPConnection::onLogonResult(const LogonResult& r) {
     return true;
 }
 
-bool TCPConnection::onCreateResult(const CreateResult& r) {
+bool TCPConnection::onCreateResult(const ResultText& r) {
     const uint32_t result = r.result;
     bool handled = true;
     if (result == 0) {
@@ -136,7 +136,7 @@ bool TCPConnection::onCreateResult(const CreateResult& r) {
         control_.Disconnect();
         console_.AddChat(message, Orange);
     }
-    if (!r.suggestion.empty()) console_.AddChat("BNET: Account name suggestion: " + r.suggestion, White);
+    if (!r.text.empty()) console_.AddChat("BNET: Account name suggestion: " + r.text, White);
     return handled;
 }
 
@@ -188,7 +188,7 @@ bool TCPConnection::onNlsLogonResult(const NlsLogonResult& r) {
     }
 }
 
-bool TCPConnection::onNlsProofResult(const LogonResult& r) {
+bool TCPConnection::onNlsProofResult(const ResultText& r) {
     const auto fail = [&](const std::string& message) {
         console_.AddChat(message, Orange);
         control_.disableReconnect();
@@ -216,10 +216,10 @@ bool TCPConnection::onNlsProofResult(const LogonResult& r) {
             return true;
         case 15:
             // The open server family says why: a lock with its reason, for one.
-            if (r.reason.empty())
+            if (r.text.empty())
                 fail("BNET: Your account has been closed (banned). (0x54)");
             else
-                fail("BNET: Logon refused: " + r.reason + " (0x54)");
+                fail("BNET: Logon refused: " + r.text + " (0x54)");
             return true;
         default:
             console_.AddChat("BNET: Unknown logon response code. (0x54)", White);

@@ -177,9 +177,9 @@ TCPConnection::Action TCPConnection::decode(uint8_t id, Packet& p) {
         case 0x51:
             return [this, r = decodeAuthCheckResult(p)] { return onAuthCheckResult(r); };
         case 0x3A:
-            return [this, r = decodeLogonResult(p)] { return onLogonResult(r); };
+            return [this, r = decodeResultText(p)] { return onLogonResult(r); };
         case 0x3D:
-            return [this, r = decodeCreateResult(p)] { return onCreateResult(r); };
+            return [this, r = decodeResultText(p)] { return onCreateResult(r); };
         case 0x52:
             return [this, r = decodeDword(p)] { return onNlsCreateResult(r); };
         case 0x53:

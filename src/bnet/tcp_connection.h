@@ -73,10 +73,10 @@ class TCPConnection {
     // Reads the packet's fields; an empty action for a packet the connection does not decode.
     [[nodiscard]] Action decode(uint8_t id, Packet& p);
     bool onAuthCheckResult(const AuthCheckResult& r);
-    bool onLogonResult(const LogonResult& r);
-    bool onCreateResult(const CreateResult& r);
+    bool onLogonResult(const ResultText& r);
+    bool onCreateResult(const ResultText& r);
     bool onNlsLogonResult(const NlsLogonResult& r);
-    bool onNlsProofResult(const LogonResult& r);
+    bool onNlsProofResult(const ResultText& r);
     bool onNlsCreateResult(uint32_t result);
     void onAuthInfo(const AuthInfo& info);
     void onEnterChat(const EnterChat& e);

@@ -169,6 +169,36 @@ class LogonEndToEndTest : public QObject {
         live.bot->shutdown();
     }
 
+    // The open server family refuses an account that is already logged on with 0x53 result 1, so the bot
+    // tries to create it and hears that it exists.
+    void frozenThroneLogonRefusedForAnExistingAccount() {
+        LiveBot live;
+        BnlsScenario b;
+        b.expectedProductId = 8;
+        FakeBnlsServer bnls(b);
+        BncsScenario s;
+        s.product = "W3XP";
+        s.accountName = "QuarvelBot";
+        s.password = "Sesame";
+        s.nlsLogonResult = 1;
+        s.openFamily = true;
+        s.cdKeys = {"922X947Y4EEHVHJ7DXFPW8X4NF", "G489ZV9YBGXJCJCYMD8E7NXMHV"};
+        FakeBncsServer server(s);
+        live.start("BNLSServer=127.0.0.1\r\n",
+                   "username=QuarvelBot\r\npassword=Sesame\r\ncdkey=922X-947Y-4EEH-VHJ7-DXFP-W8X4-NF\r\n"
+                   "expkey=G489ZV9YBGXJCJCYMD8E7NXMHV\r\nproduct=PX3W\r\nusebnls=True\r\n",
+                   BotOptions{{}, server.port(), bnls.port()});
+        live.bot->mnuConnect();
+        const std::string line =
+            "BNET: (0x52) The account already exists, but the server refused its logon (already logged on, too "
+            "many logons, or barred).";
+        QVERIFY2(QTest::qWaitFor([&] { return live.hasLine(line); }, kWaitMs), live.console().c_str());
+        QVERIFY(!live.hasLine("BNET: (0x52) Failed to Create Account."));
+        QVERIFY(!live.hasLine("BNET: Unknown packet ID:52"));
+        QVERIFY(!server.accountCreated());
+        live.bot->shutdown();
+    }
+
     void throughTheSocksProxy() {
         LiveBot live;
         FakeBncsServer server(starcraftScenario(live.dir));
