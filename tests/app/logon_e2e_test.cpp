@@ -26,6 +26,20 @@ namespace {
 
 constexpr int kWaitMs = 15000;
 
+// A Frozen Throne bot of the account QuarvelBot that hashes through the BNLS server.
+BncsScenario frozenThroneScenario() {
+    BncsScenario s;
+    s.product = "W3XP";
+    s.accountName = "QuarvelBot";
+    s.password = "Sesame";
+    s.cdKeys = {"922X947Y4EEHVHJ7DXFPW8X4NF", "G489ZV9YBGXJCJCYMD8E7NXMHV"};
+    return s;
+}
+
+constexpr const char* kFrozenThroneProfile =
+    "username=QuarvelBot\r\npassword=Sesame\r\ncdkey=922X-947Y-4EEH-VHJ7-DXFP-W8X4-NF\r\n"
+    "expkey=G489ZV9YBGXJCJCYMD8E7NXMHV\r\nproduct=PX3W\r\nusebnls=True\r\n";
+
 }  // namespace
 
 class LogonEndToEndTest : public QObject {
@@ -127,22 +141,15 @@ class LogonEndToEndTest : public QObject {
         b.serverCode = 0x1A2B;  // asks the bot to authorise; its BNLS password is empty
         b.replyChunkSize = 3;   // BNLS packets arrive split too
         FakeBnlsServer bnls(b);
-        BncsScenario s;
-        s.product = "W3XP";
-        s.accountName = "QuarvelBot";
-        s.password = "Sesame";
+        BncsScenario s = frozenThroneScenario();
         s.accountExists = false;
         s.requestEmail = true;
-        s.cdKeys = {"922X947Y4EEHVHJ7DXFPW8X4NF", "G489ZV9YBGXJCJCYMD8E7NXMHV"};
         s.expectedChecksum = b.checksum;
         s.expectedExeVersion = b.exeVersion;
         s.expectedExeInfo = b.exeInfo;
         s.replyChunkSize = 5;  // every reply arrives in pieces
         FakeBncsServer server(s);
-        live.start("BNLSServer=127.0.0.1\r\n",
-                   "username=QuarvelBot\r\npassword=Sesame\r\ncdkey=922X-947Y-4EEH-VHJ7-DXFP-W8X4-NF\r\n"
-                   "expkey=G489ZV9YBGXJCJCYMD8E7NXMHV\r\nproduct=PX3W\r\nusebnls=True\r\n",
-                   BotOptions{{}, server.port(), bnls.port()});
+        live.start("BNLSServer=127.0.0.1\r\n", kFrozenThroneProfile, BotOptions{{}, server.port(), bnls.port()});
         live.bot->mnuConnect();
 
         QVERIFY2(QTest::qWaitFor([&] { return live.bot->chat().ChatReady; }, kWaitMs),
@@ -176,18 +183,11 @@ class LogonEndToEndTest : public QObject {
         BnlsScenario b;
         b.expectedProductId = 8;
         FakeBnlsServer bnls(b);
-        BncsScenario s;
-        s.product = "W3XP";
-        s.accountName = "QuarvelBot";
-        s.password = "Sesame";
+        BncsScenario s = frozenThroneScenario();
         s.nlsLogonResult = 1;
         s.openFamily = true;
-        s.cdKeys = {"922X947Y4EEHVHJ7DXFPW8X4NF", "G489ZV9YBGXJCJCYMD8E7NXMHV"};
         FakeBncsServer server(s);
-        live.start("BNLSServer=127.0.0.1\r\n",
-                   "username=QuarvelBot\r\npassword=Sesame\r\ncdkey=922X-947Y-4EEH-VHJ7-DXFP-W8X4-NF\r\n"
-                   "expkey=G489ZV9YBGXJCJCYMD8E7NXMHV\r\nproduct=PX3W\r\nusebnls=True\r\n",
-                   BotOptions{{}, server.port(), bnls.port()});
+        live.start("BNLSServer=127.0.0.1\r\n", kFrozenThroneProfile, BotOptions{{}, server.port(), bnls.port()});
         live.bot->mnuConnect();
         const std::string line =
             "BNET: (0x52) The account already exists, but the server refused its logon (already logged on, too "
