@@ -176,6 +176,23 @@ class LogonEndToEndTest : public QObject {
         live.bot->shutdown();
     }
 
+    // At its logon limit the open server family answers the logon with nothing at all.
+    void unansweredLogonEndsTheAttempt() {
+        LiveBot live;
+        BncsScenario s = starcraftScenario(live.dir);
+        s.answerLogon = false;
+        FakeBncsServer server(s);
+        live.start("", kStarcraftProfile, BotOptions{{}, server.port(), 0});
+        live.bot->mnuConnect();
+        QVERIFY2(QTest::qWaitFor([&] { return server.count(0x3A) == 1; }, kWaitMs), live.console().c_str());
+        const std::string line = "BNET: No answer to the logon within 30 seconds; disconnecting.";
+        QVERIFY2(QTest::qWaitFor([&] { return live.hasLine(line); }, ConnectionManager::kLogonAnswerMs + kWaitMs),
+                 live.console().c_str());
+        QVERIFY(QTest::qWaitFor([&] { return !server.hasClient(); }, kWaitMs));
+        QVERIFY(!live.bot->chat().ChatReady);
+        live.bot->shutdown();
+    }
+
     // The open server family refuses an account that is already logged on with 0x53 result 1, so the bot
     // tries to create it and hears that it exists.
     void frozenThroneLogonRefusedForAnExistingAccount() {
