@@ -278,10 +278,10 @@ bool TCPConnection::onNlsCreateResult(uint32_t result) {
 void TCPConnection::SendStandardLogon() {
     const auto proof = keyhash::doubleHashPassword(attempt_.password, logon_.ClientToken, logon_.ServerToken);
     sendLogonStep(0x3A, PacketWriter()
-                       .dword(logon_.ClientToken)
-                       .dword(logon_.ServerToken)
-                       .bytes(bytesOf(proof.data(), proof.size()))
-                       .ntString(attempt_.username));
+                            .dword(logon_.ClientToken)
+                            .dword(logon_.ServerToken)
+                            .bytes(bytesOf(proof.data(), proof.size()))
+                            .ntString(attempt_.username));
 }
 
 void TCPConnection::SendCreateAccount() {

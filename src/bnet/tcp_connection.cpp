@@ -13,9 +13,7 @@ constexpr std::size_t kHeader = 4;
 // A server 0x00 this soon after the bot's own is its echo, and the bot answers no more often than this.
 constexpr uint32_t kNullQuietMs = 10000;
 
-bool isLogonAnswer(uint8_t id) {
-    return id == 0x3A || id == 0x3D || id == 0x52 || id == 0x53 || id == 0x54;
-}
+bool isLogonAnswer(uint8_t id) { return id == 0x3A || id == 0x3D || id == 0x52 || id == 0x53 || id == 0x54; }
 
 bool isRelayedChatEvent(uint32_t id) {
     switch (static_cast<ChatEventId>(id)) {

@@ -149,7 +149,8 @@ class LogonEndToEndTest : public QObject {
         s.expectedExeInfo = b.exeInfo;
         s.replyChunkSize = 5;  // every reply arrives in pieces
         FakeBncsServer server(s);
-        live.start("BNLSServer=127.0.0.1\r\n", kFrozenThroneProfile, BotOptions{{}, server.port(), bnls.port()});
+        live.start("BNLSServer=127.0.0.1\r\n", kFrozenThroneProfile,
+                   BotOptions{{}, server.port(), bnls.port()});
         live.bot->mnuConnect();
 
         QVERIFY2(QTest::qWaitFor([&] { return live.bot->chat().ChatReady; }, kWaitMs),
@@ -186,8 +187,9 @@ class LogonEndToEndTest : public QObject {
         live.bot->mnuConnect();
         QVERIFY2(QTest::qWaitFor([&] { return server.count(0x3A) == 1; }, kWaitMs), live.console().c_str());
         const std::string line = "BNET: No answer to the logon within 30 seconds; disconnecting.";
-        QVERIFY2(QTest::qWaitFor([&] { return live.hasLine(line); }, ConnectionManager::kLogonAnswerMs + kWaitMs),
-                 live.console().c_str());
+        QVERIFY2(
+            QTest::qWaitFor([&] { return live.hasLine(line); }, ConnectionManager::kLogonAnswerMs + kWaitMs),
+            live.console().c_str());
         QVERIFY(QTest::qWaitFor([&] { return !server.hasClient(); }, kWaitMs));
         QVERIFY(!live.bot->chat().ChatReady);
         live.bot->shutdown();
@@ -204,11 +206,12 @@ class LogonEndToEndTest : public QObject {
         s.nlsLogonResult = 1;
         s.openFamily = true;
         FakeBncsServer server(s);
-        live.start("BNLSServer=127.0.0.1\r\n", kFrozenThroneProfile, BotOptions{{}, server.port(), bnls.port()});
+        live.start("BNLSServer=127.0.0.1\r\n", kFrozenThroneProfile,
+                   BotOptions{{}, server.port(), bnls.port()});
         live.bot->mnuConnect();
         const std::string line =
-            "BNET: (0x52) The account already exists, but the server refused its logon (already logged on, too "
-            "many logons, or barred).";
+            "BNET: (0x52) The account already exists, but the server refused its logon (already logged on, "
+            "too many logons, or barred).";
         QVERIFY2(QTest::qWaitFor([&] { return live.hasLine(line); }, kWaitMs), live.console().c_str());
         QVERIFY(!live.hasLine("BNET: (0x52) Failed to Create Account."));
         QVERIFY(!live.hasLine("BNET: Unknown packet ID:52"));

@@ -300,13 +300,14 @@ TEST(Logon, NlsLogonWithoutSaltAndKey) {
     h.bnet.clearSent();
     h.clearView();
     h.receive(0x53, dword(0) + std::string(64, '\0'));
-    check(h, {0,
-              {{{"BNET: The server holds no NLS verifier for this account (it was created without one); log on "
-                 "with the product that created it. (0x53)",
-                 Orange}}},
-              {},
-              false,
-              false});
+    check(h,
+          {0,
+           {{{"BNET: The server holds no NLS verifier for this account (it was created without one); log on "
+              "with the product that created it. (0x53)",
+              Orange}}},
+           {},
+           false,
+           false});
     EXPECT_EQ(h.connection.logon().NlsHandle, 0);
 
     // A refusal needs neither; it still leads to the account creation.
