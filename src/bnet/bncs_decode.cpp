@@ -1,6 +1,14 @@
 #include "bnet/bncs_decode.h"
 
 namespace quarvel {
+namespace {
+
+bool atEnd(const Packet& p) { return p.Position() >= p.LenData(); }
+
+// A trailing NT string that may be left out.
+std::string optionalString(Packet& p) { return atEnd(p) ? std::string() : p.GetString(); }
+
+}  // namespace
 
 // DWORD logon type, DWORD server token, DWORD udp value, 8 bytes archive time, NT archive name,
 // NT checksum formula
@@ -19,16 +27,16 @@ AuthInfo decodeAuthInfo(Packet& p) {
 AuthCheckResult decodeAuthCheckResult(Packet& p) {
     AuthCheckResult r;
     r.result = static_cast<uint32_t>(p.GetDWORD());
-    if (r.result == 0x201 || r.result == 0x211) r.owner = p.GetString();
+    if (r.result == 0x201 || r.result == 0x211) r.owner = optionalString(p);
     return r;
 }
 
-// DWORD result, NT account name suggestion; servers of the open family send the result alone, so a
-// missing suggestion is an empty one.
-CreateResult decodeCreateResult(Packet& p) {
-    CreateResult r;
+// DWORD result, NT text; servers of the open family send the account creation's result alone, and add a
+// reason to a refused logon only.
+ResultText decodeResultText(Packet& p) {
+    ResultText r;
     r.result = static_cast<uint32_t>(p.GetDWORD());
-    if (p.Position() < p.LenData()) r.suggestion = p.GetString();
+    r.text = optionalString(p);
     return r;
 }
 
@@ -36,8 +44,19 @@ CreateResult decodeCreateResult(Packet& p) {
 NlsLogonResult decodeNlsLogonResult(Packet& p) {
     NlsLogonResult r;
     r.result = static_cast<uint32_t>(p.GetDWORD());
+    if (r.result != 0 && atEnd(p)) return r;  // a refusal needs neither
     r.salt = p.GetFixedString(32);
     r.serverKey = p.GetFixedString(32);
+    return r;
+}
+
+// DWORD result, 20 bytes server proof, NT reason
+ResultText decodeNlsProofResult(Packet& p) {
+    ResultText r;
+    r.result = static_cast<uint32_t>(p.GetDWORD());
+    if (p.LenData() - p.Position() < 20) return r;
+    p.Skip(20);
+    r.text = optionalString(p);
     return r;
 }
 
@@ -45,8 +64,8 @@ NlsLogonResult decodeNlsLogonResult(Packet& p) {
 EnterChat decodeEnterChat(Packet& p) {
     EnterChat e;
     e.uniqueName = p.GetString();
-    e.statstring = p.GetString();
-    e.account = p.GetString();
+    e.statstring = optionalString(p);
+    e.account = optionalString(p);
     return e;
 }
 
@@ -55,7 +74,7 @@ MessageBox decodeMessageBox(Packet& p) {
     MessageBox m;
     (void)p.GetDWORD();
     m.text = p.GetString();
-    m.caption = p.GetString();
+    m.caption = optionalString(p);
     return m;
 }
 

@@ -12,6 +12,7 @@ enum class ChatEventId : uint32_t {
     UserLeaves = 3,
     WhisperReceived = 4,
     UserTalks = 5,
+    Broadcast = 6,  // server-wide announcements and the message of the day
     ChannelEntered = 7,
     FlagsChanged = 9,
     WhisperSent = 10,

@@ -21,6 +21,9 @@ class ConnectionControl {
     virtual void setIpBanned() = 0;
     // A logon passed: the reconnect watchdog takes over again.
     virtual void logonPassed() = 0;
+    // A logon step went out (true) or the server answered one (false); a step left unanswered for too
+    // long ends the attempt.
+    virtual void awaitLogonAnswer(bool waiting) = 0;
 };
 
 }  // namespace quarvel

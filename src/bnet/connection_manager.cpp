@@ -24,6 +24,8 @@ ConnectionManager::ConnectionManager(const Deps& deps)
       cutter_([this](std::string_view packet) { tcp_.ParseBNET(packet); }) {
     Timer1_ = d_.timers.createTimer("Timer1", [this] { onTimer1(); });
     Timer1_->setInterval(waitMs(reconnect_.wait));
+    logonAnswer_ = d_.timers.createTimer("LogonAnswer", [this] { onLogonAnswerLate(); });
+    logonAnswer_->setInterval(kLogonAnswerMs);
     d_.bnet.setEvents(TransportEvents{
         [this] { onBnetConnected(); },
         [this](std::string_view bytes) { onBnetData(bytes); },
@@ -275,6 +277,22 @@ void ConnectionManager::onTimer1() {
     }
 }
 
+void ConnectionManager::awaitLogonAnswer(bool waiting) {
+    logonAnswer_->setEnabled(false);  // a new step starts its own count
+    logonAnswer_->setEnabled(waiting);
+}
+
+// A server at its logon limit may answer nothing at all.
+void ConnectionManager::onLogonAnswerLate() {
+    logonAnswer_->setEnabled(false);
+    if (d_.bnet.state() != SocketState::Connected) return;
+    d_.console.AddChat("BNET: No answer to the logon within " + std::to_string(kLogonAnswerMs / 1000) +
+                           " seconds; disconnecting.",
+                       Orange);
+    Disconnect();
+    apply(ReconnectInput::LogonUnanswered);
+}
+
 void ConnectionManager::KeyInUse() {
     d_.console.AddChat(">> Next attempt in 10 minutes...", Yellow);
     apply(ReconnectInput::KeyInUse);
@@ -289,6 +307,7 @@ void ConnectionManager::resetLogon() {
     cutter_.reset();
     auth_.resetBnlsStream();
     tcp_.freeNls();
+    logonAnswer_->setEnabled(false);
     d_.chat.JustLoggedOn = false;
     d_.chat.ChatReady = false;
 }
@@ -314,7 +333,7 @@ void ConnectionManager::DisconnectByCommand() {
     setTitle("Quarvel  - (Disconnected)");
 }
 
-void ConnectionManager::everyMinute() { (void)sendBNCS(d_.bnet, 0x00, std::string_view{}); }
+void ConnectionManager::everyMinute() { tcp_.SendKeepAlive(); }
 
 void ConnectionManager::closeBnls() { d_.bnls.close(); }
 

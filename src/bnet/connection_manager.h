@@ -79,6 +79,10 @@ class ConnectionManager : public ConnectionControl,
     void KeyInUse() override;
     void setIpBanned() override { apply(ReconnectInput::FloodDisconnect); }
     void logonPassed() override { apply(ReconnectInput::LogonPassed); }
+    void awaitLogonAnswer(bool waiting) override;
+
+    // A logon step the server leaves unanswered this long ends the attempt.
+    static constexpr uint32_t kLogonAnswerMs = 30000;
 
     // ChatConnection
     void Send(std::string_view line) override { tcp_.Send(line); }
@@ -116,6 +120,7 @@ class ConnectionManager : public ConnectionControl,
     void onBnlsClosed();
     void onBnlsError(int number, const std::string& description);
     void onTimer1();
+    void onLogonAnswerLate();
     void onSocksReply(std::string_view bytes);
     void onProxyTarget(std::optional<Ipv4Address> address);
     [[nodiscard]] bool startAttempt(const LogonAttempt& next);
@@ -135,6 +140,7 @@ class ConnectionManager : public ConnectionControl,
     TCPConnection tcp_;
     BnetStreamCutter cutter_;
     std::unique_ptr<Timer> Timer1_;
+    std::unique_ptr<Timer> logonAnswer_;
     ReconnectState reconnect_;
     AsyncCall proxyLookup_;
 

@@ -75,8 +75,8 @@ bool TCPConnection::onAuthCheckResult(const AuthCheckResult& r) {
     return message != "BNET: (0x51) Unknown auth check response.";
 }
 
-bool TCPConnection::onLogonResult(uint32_t result) {
-    switch (result) {
+bool TCPConnection::onLogonResult(const ResultText& r) {
+    switch (r.result) {
         case 0:
             console_.AddChat("BNET: (0x3A-0x00) Login passed!", Green);
             control_.logonPassed();
@@ -92,6 +92,13 @@ bool TCPConnection::onLogonResult(uint32_t result) {
             console_.AddChat("BNET: (0x3A-0x02) Login failed - incorrect password!", Orange);
             control_.disableReconnect();
             break;
+        case 6:
+            // A locked or barred account, or one already logged on; the server says which.
+            console_.AddChat("BNET: (0x3A-0x06) Login refused - " +
+                                 (r.text.empty() ? std::string("the account is locked.") : r.text),
+                             Orange);
+            control_.disableReconnect();
+            break;
         default:
             console_.AddChat("BNET: Unknown account logon error!", Orange);
             control_.disableReconnect();
@@ -100,7 +107,7 @@ bool TCPConnection::onLogonResult(uint32_t result) {
     return true;
 }
 
-bool TCPConnection::onCreateResult(const CreateResult& r) {
+bool TCPConnection::onCreateResult(const ResultText& r) {
     const uint32_t result = r.result;
     bool handled = true;
     if (result == 0) {
@@ -129,13 +136,26 @@ bool TCPConnection::onCreateResult(const CreateResult& r) {
         control_.Disconnect();
         console_.AddChat(message, Orange);
     }
-    if (!r.suggestion.empty()) console_.AddChat("BNET: Account name suggestion: " + r.suggestion, White);
+    if (!r.text.empty()) console_.AddChat("BNET: Account name suggestion: " + r.text, White);
     return handled;
 }
 
 bool TCPConnection::onNlsLogonResult(const NlsLogonResult& r) {
     switch (r.result) {
         case 0: {
+            // An account made by the old creation packet has no verifier: the server accepts the name but
+            // sends neither salt nor key, and no proof can be made from them.
+            if (r.salt.find_first_not_of('\0') == std::string::npos &&
+                r.serverKey.find_first_not_of('\0') == std::string::npos) {
+                freeNls();
+                console_.AddChat(
+                    "BNET: The server holds no NLS verifier for this account (it was created without one); "
+                    "log on with the product that created it. (0x53)",
+                    Orange);
+                control_.disableReconnect();
+                control_.Disconnect();
+                return true;
+            }
             console_.AddChat("BNET: ", Yellow, true);
             console_.AddChat("Login accepted (0x53); ", Green, true);
             console_.AddChat("sending proof... (0x54)", Yellow);
@@ -150,7 +170,7 @@ bool TCPConnection::onNlsLogonResult(const NlsLogonResult& r) {
                 control_.Disconnect();
                 return true;
             }
-            sendBncs(0x54, PacketWriter().bytes(bytesOf(proof.data(), proof.size())));
+            sendLogonStep(0x54, PacketWriter().bytes(bytesOf(proof.data(), proof.size())));
             return true;
         }
         case 1:
@@ -168,13 +188,13 @@ bool TCPConnection::onNlsLogonResult(const NlsLogonResult& r) {
     }
 }
 
-bool TCPConnection::onNlsProofResult(uint32_t result) {
-    const auto fail = [&](const char* message) {
+bool TCPConnection::onNlsProofResult(const ResultText& r) {
+    const auto fail = [&](const std::string& message) {
         console_.AddChat(message, Orange);
         control_.disableReconnect();
         control_.Disconnect();
     };
-    switch (result) {
+    switch (r.result) {
         case 0:
             console_.AddChat("BNET: Logon passed! (0x54)", Green);
             freeNls();
@@ -195,7 +215,11 @@ bool TCPConnection::onNlsProofResult(uint32_t result) {
             fail("BNET: Logon failed, due to incorrect password! (0x54)");
             return true;
         case 15:
-            fail("BNET: Your account has been closed (banned). (0x54)");
+            // The open server family says why: a lock with its reason, for one.
+            if (r.text.empty())
+                fail("BNET: Your account has been closed (banned). (0x54)");
+            else
+                fail("BNET: Logon refused: " + r.text + " (0x54)");
             return true;
         default:
             console_.AddChat("BNET: Unknown logon response code. (0x54)", White);
@@ -232,6 +256,13 @@ bool TCPConnection::onNlsCreateResult(uint32_t result) {
         case 12:
             message = "BNET: (0x52)Cannot create account: username contains too many punctuation marks";
             break;
+        case 4:
+            // The creation follows a refused logon; the open server family refuses with the same status an
+            // account that is already logged on, over its logon limit or barred.
+            message =
+                "BNET: (0x52) The account already exists, but the server refused its logon (already logged "
+                "on, too many logons, or barred).";
+            break;
         default:
             message = "BNET: (0x52) Failed to Create Account.";
             colour = White;
@@ -246,16 +277,16 @@ bool TCPConnection::onNlsCreateResult(uint32_t result) {
 
 void TCPConnection::SendStandardLogon() {
     const auto proof = keyhash::doubleHashPassword(attempt_.password, logon_.ClientToken, logon_.ServerToken);
-    sendBncs(0x3A, PacketWriter()
-                       .dword(logon_.ClientToken)
-                       .dword(logon_.ServerToken)
-                       .bytes(bytesOf(proof.data(), proof.size()))
-                       .ntString(attempt_.username));
+    sendLogonStep(0x3A, PacketWriter()
+                            .dword(logon_.ClientToken)
+                            .dword(logon_.ServerToken)
+                            .bytes(bytesOf(proof.data(), proof.size()))
+                            .ntString(attempt_.username));
 }
 
 void TCPConnection::SendCreateAccount() {
     const auto hash = keyhash::hashPassword(attempt_.password);
-    sendBncs(0x3D, PacketWriter().bytes(bytesOf(hash.data(), hash.size())).ntString(attempt_.username));
+    sendLogonStep(0x3D, PacketWriter().bytes(bytesOf(hash.data(), hash.size())).ntString(attempt_.username));
 }
 
 void TCPConnection::SendAuthLogon() {
@@ -272,7 +303,7 @@ void TCPConnection::SendAuthLogon() {
         console_.AddChat("Failed to initialize NLS.", Red);
         return;
     }
-    sendBncs(0x53, PacketWriter().bytes(bytesOf(a.data(), a.size())).ntString(attempt_.username));
+    sendLogonStep(0x53, PacketWriter().bytes(bytesOf(a.data(), a.size())).ntString(attempt_.username));
     console_.AddChat("BNET: Sending NLS account login... (0x53)", Yellow);
 }
 
@@ -283,7 +314,7 @@ void TCPConnection::SendAuthCreate() {
         control_.Disconnect();
         return;
     }
-    sendBncs(0x52, PacketWriter().bytes(bytesOf(buffer.data(), buffer.size())));
+    sendLogonStep(0x52, PacketWriter().bytes(bytesOf(buffer.data(), buffer.size())));
     console_.AddChat("BNET: Creating NLS account... (0x52)", Yellow);
 }
 

@@ -71,6 +71,9 @@ ReconnectStep decideReconnect(const ReconnectState& now, ReconnectInput input) {
         case ReconnectInput::FloodDisconnect:
             s.ipBanned = true;
             break;
+        case ReconnectInput::LogonUnanswered:
+            arm(Wait::SlowRetry);
+            break;
         case ReconnectInput::Tick:
             if (s.wait == Wait::LongWait && s.minutesLeft > 0) {
                 --s.minutesLeft;

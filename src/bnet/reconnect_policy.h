@@ -38,6 +38,7 @@ enum class ReconnectInput {
     KeyInUse,        // the server reported the CD-key in use
     ChatData,        // bytes arrived on the chat socket
     FloodDisconnect,  // the server's flood-disconnect packet
+    LogonUnanswered,  // the server left a logon step unanswered: the slow retry
     Tick,             // the timer fired
 };
 

@@ -174,6 +174,18 @@ void appendRecord(std::string& description, const Fields& fields) {
     description += ')';
 }
 
+// The open server family lets users pick an icon of its own: a four-letter code in wire order ("BKBK"),
+// where the game's icons start with their tier digit.
+[[nodiscard]] bool isCustomIcon(std::string_view iconField) {
+    return iconField.size() == 4 && !(iconField[0] >= '0' && iconField[0] <= '9');
+}
+
+void appendCustomIcon(std::string& description, std::string_view iconField) {
+    description += " (Custom Icon: ";
+    description.append(iconField.rbegin(), iconField.rend());
+    description += ')';
+}
+
 void appendIcon(std::string& description, StatstringInfo& info, std::string_view statstring,
                 std::string_view iconField, const IconSet& set) {
     // Either character may be missing from a short field; a missing one leaves its value as passed.
@@ -236,17 +248,23 @@ StatstringInfo ParseStatstring(std::string_view statstring, StatstringValues val
             break;
         case Extra::Icon:
             if (fields.has(1) && marker == nullptr) {
-                appendIcon(description, info, statstring, fields.first[1], *product.icons);
+                if (isCustomIcon(fields.first[1]))
+                    appendCustomIcon(description, fields.first[1]);
+                else
+                    appendIcon(description, info, statstring, fields.first[1], *product.icons);
                 if (fields.has(2)) {
                     description += ", Level ";
                     description += fields.first[2];
                     info.values.level = parseLevel(fields.first[2]);
                 }
             }
+            // An empty last field is no clan (the open server family writes one for a tag it cannot show).
             if (fields.has(3)) {
                 info.values.clan.assign(fields.first[3].rbegin(), fields.first[3].rend());
-                description += ", Clan: ";
-                description += info.values.clan;
+                if (!info.values.clan.empty()) {
+                    description += ", Clan: ";
+                    description += info.values.clan;
+                }
             }
             break;
         case Extra::None:

@@ -10,6 +10,10 @@ namespace {
 using namespace colors;
 
 constexpr std::size_t kHeader = 4;
+// A server 0x00 this soon after the bot's own is its echo, and the bot answers no more often than this.
+constexpr uint32_t kNullQuietMs = 10000;
+
+bool isLogonAnswer(uint8_t id) { return id == 0x3A || id == 0x3D || id == 0x52 || id == 0x53 || id == 0x54; }
 
 bool isRelayedChatEvent(uint32_t id) {
     switch (static_cast<ChatEventId>(id)) {
@@ -18,6 +22,7 @@ bool isRelayedChatEvent(uint32_t id) {
         case ChatEventId::UserLeaves:
         case ChatEventId::WhisperReceived:
         case ChatEventId::UserTalks:
+        case ChatEventId::Broadcast:
         case ChatEventId::ChannelEntered:
         case ChatEventId::FlagsChanged:
         case ChatEventId::WhisperSent:
@@ -47,6 +52,29 @@ TCPConnection::TCPConnection(const Deps& d)
       session_(d.session) {}
 
 void TCPConnection::sendBncs(uint8_t id, const PacketWriter& body) { (void)sendBNCS(bnet_, id, body); }
+
+void TCPConnection::sendLogonStep(uint8_t id, const PacketWriter& body) {
+    sendBncs(id, body);
+    control_.awaitLogonAnswer(true);
+}
+
+void TCPConnection::SendKeepAlive() {
+    if (bnet_.state() == SocketState::Connected) sendNull();
+}
+
+void TCPConnection::sendNull() {
+    sendBncs(0x00, {});
+    lastNull_ = NullSent{logon_.session, clock_.tickCount()};
+}
+
+// The open server family answers every client 0x00 with one: answering that echo would loop for as long
+// as the connection lasts.
+void TCPConnection::onServerNull() {
+    if (lastNull_ && lastNull_->session == logon_.session &&
+        clock_.tickCount() - lastNull_->tick < kNullQuietMs)
+        return;
+    sendNull();
+}
 
 void TCPConnection::SendHeader() {
     // The protocol byte goes out bare, before any framed packet.
@@ -83,6 +111,7 @@ void TCPConnection::ParseBNET(std::string_view packet) {
         reportPacketError(console_, e.number(), e.description(), packet, isSecretBncsPacket(id));
         return;
     }
+    if (isLogonAnswer(id)) control_.awaitLogonAnswer(false);
     const bool known = act ? act() : otherPacket(id, packet.substr(kHeader));
     if (!known) reportUnknownBncs(console_, id, packet);
 }
@@ -99,7 +128,7 @@ TCPConnection::Action TCPConnection::decode(uint8_t id, Packet& p) {
     switch (id) {
         case 0x00:
             return [this] {
-                sendBncs(0x00, {});
+                onServerNull();
                 return true;
             };
         case 0x0F:
@@ -146,15 +175,15 @@ TCPConnection::Action TCPConnection::decode(uint8_t id, Packet& p) {
         case 0x51:
             return [this, r = decodeAuthCheckResult(p)] { return onAuthCheckResult(r); };
         case 0x3A:
-            return [this, r = decodeDword(p)] { return onLogonResult(r); };
+            return [this, r = decodeResultText(p)] { return onLogonResult(r); };
         case 0x3D:
-            return [this, r = decodeCreateResult(p)] { return onCreateResult(r); };
+            return [this, r = decodeResultText(p)] { return onCreateResult(r); };
         case 0x52:
             return [this, r = decodeDword(p)] { return onNlsCreateResult(r); };
         case 0x53:
             return [this, r = decodeNlsLogonResult(p)] { return onNlsLogonResult(r); };
         case 0x54:
-            return [this, r = decodeDword(p)] { return onNlsProofResult(r); };
+            return [this, r = decodeNlsProofResult(p)] { return onNlsProofResult(r); };
         case 0x59:
             return [this] {
                 console_.AddChat("BNET: You have not yet set an e-mail for this account. (0x59)", Cyan);

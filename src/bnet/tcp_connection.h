@@ -56,6 +56,8 @@ class TCPConnection {
     void SendAuthLogon();
     void SendAuthCreate();
     void RegisterEmail(std::string_view address);
+    // The empty 0x00 of the keep-alive.
+    void SendKeepAlive();
     // One chat line or slash command, only while in chat.
     void Send(std::string_view text);
     // SID_JOINCHANNEL with flags 2 and SID_LEAVECHAT, straight to the socket (not through the queue);
@@ -71,10 +73,10 @@ class TCPConnection {
     // Reads the packet's fields; an empty action for a packet the connection does not decode.
     [[nodiscard]] Action decode(uint8_t id, Packet& p);
     bool onAuthCheckResult(const AuthCheckResult& r);
-    bool onLogonResult(uint32_t result);
-    bool onCreateResult(const CreateResult& r);
+    bool onLogonResult(const ResultText& r);
+    bool onCreateResult(const ResultText& r);
     bool onNlsLogonResult(const NlsLogonResult& r);
-    bool onNlsProofResult(uint32_t result);
+    bool onNlsProofResult(const ResultText& r);
     bool onNlsCreateResult(uint32_t result);
     void onAuthInfo(const AuthInfo& info);
     void onEnterChat(const EnterChat& e);
@@ -84,6 +86,10 @@ class TCPConnection {
     [[nodiscard]] bool enterChat();
     void askForEmail();
     void sendBncs(uint8_t id, const PacketWriter& body);
+    // A logon step that the server must answer; the connection manager times the answer.
+    void sendLogonStep(uint8_t id, const PacketWriter& body);
+    void sendNull();
+    void onServerNull();
 
     const LogonAttempt& attempt_;
     LogonState& logon_;
@@ -97,6 +103,13 @@ class TCPConnection {
     Desktop& desktop_;
     ChatEventHandler& events_;
     SessionEvents& session_;
+    // When this session last sent a 0x00: servers of the open family echo every one, so a 0x00 soon after
+    // it is not answered.
+    struct NullSent {
+        uint32_t session = 0;
+        uint32_t tick = 0;
+    };
+    std::optional<NullSent> lastNull_;
     // Answers of non-modal boxes may come after this object is gone.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

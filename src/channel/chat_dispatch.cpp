@@ -69,6 +69,8 @@ void ChatDispatcher::onChatEvent(const ChatEvent& e) {
             return whisperReceived(e);
         case ChatEventId::UserTalks:
             return userTalks(e);
+        case ChatEventId::Broadcast:
+            return broadcast(e);
         case ChatEventId::ChannelEntered:
             return channelEntered(e);
         case ChatEventId::FlagsChanged:
@@ -181,6 +183,10 @@ void ChatDispatcher::information(const ChatEvent& e) {
     step([&] { d_.moderation.HandleBanInfo(e.text); });
     step([&] { d_.scripts.raise("Event_ServerInfo", {e.text}); });
 }
+
+// Event 6: announcements to the whole server and the message of the day. The text names the sender
+// itself; the name field is the sender, or the bot for the message of the day.
+void ChatDispatcher::broadcast(const ChatEvent& e) { d_.console.AddChat("Broadcast: " + e.text, Cyan); }
 
 // Event 19.
 void ChatDispatcher::serverError(const ChatEvent& e) {

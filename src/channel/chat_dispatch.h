@@ -69,6 +69,7 @@ class ChatDispatcher : public ChatEventHandler {
     void flagsChanged(const ChatEvent& e);
     void whisperSent(const ChatEvent& e);
     void information(const ChatEvent& e);
+    void broadcast(const ChatEvent& e);
     void serverError(const ChatEvent& e);
     void emote(const ChatEvent& e);
     // The guest gate: true when the handler stops before last-seen and the script event.

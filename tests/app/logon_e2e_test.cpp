@@ -26,6 +26,20 @@ namespace {
 
 constexpr int kWaitMs = 15000;
 
+// A Frozen Throne bot of the account QuarvelBot that hashes through the BNLS server.
+BncsScenario frozenThroneScenario() {
+    BncsScenario s;
+    s.product = "W3XP";
+    s.accountName = "QuarvelBot";
+    s.password = "Sesame";
+    s.cdKeys = {"922X947Y4EEHVHJ7DXFPW8X4NF", "G489ZV9YBGXJCJCYMD8E7NXMHV"};
+    return s;
+}
+
+constexpr const char* kFrozenThroneProfile =
+    "username=QuarvelBot\r\npassword=Sesame\r\ncdkey=922X-947Y-4EEH-VHJ7-DXFP-W8X4-NF\r\n"
+    "expkey=G489ZV9YBGXJCJCYMD8E7NXMHV\r\nproduct=PX3W\r\nusebnls=True\r\n";
+
 }  // namespace
 
 class LogonEndToEndTest : public QObject {
@@ -86,6 +100,40 @@ class LogonEndToEndTest : public QObject {
         live.bot->shutdown();
     }
 
+    // The open server family answers the account creation with the result alone.
+    void starcraftCreatesItsAccountOnAnOpenFamilyServer() {
+        LiveBot live;
+        BncsScenario s = starcraftScenario(live.dir);
+        s.accountExists = false;
+        s.openFamily = true;
+        FakeBncsServer server(s);
+        live.start("", kStarcraftProfile, BotOptions{{}, server.port(), 0});
+        live.bot->mnuConnect();
+
+        QVERIFY2(QTest::qWaitFor([&] { return live.bot->chat().ChatReady; }, kWaitMs),
+                 live.console().c_str());
+        QVERIFY(server.accountCreated());
+        QCOMPARE(server.sentCount(0x3D), 1);
+        QVERIFY(live.hasLine("BNET: Account successfully created."));
+        QVERIFY(live.hasLine(">>Joined Channel: Quarvel Test"));
+        QVERIFY2(server.faults().isEmpty(), qPrintable(server.faults().join("; ")));
+        live.bot->shutdown();
+    }
+
+    void refusedLogonShowsTheServersReason() {
+        LiveBot live;
+        BncsScenario s = starcraftScenario(live.dir);
+        s.logonResult = 6;
+        s.refusalReason = "This account is barred from bnet access.";
+        FakeBncsServer server(s);
+        live.start("", kStarcraftProfile, BotOptions{{}, server.port(), 0});
+        live.bot->mnuConnect();
+        const std::string line = "BNET: (0x3A-0x06) Login refused - This account is barred from bnet access.";
+        QVERIFY2(QTest::qWaitFor([&] { return live.hasLine(line); }, kWaitMs), live.console().c_str());
+        QVERIFY(!live.hasLine("BNET: Unknown account logon error!"));
+        live.bot->shutdown();
+    }
+
     void frozenThroneThroughBnlsWithNlsCreationAndEmail() {
         LiveBot live;
         BnlsScenario b;
@@ -93,21 +141,15 @@ class LogonEndToEndTest : public QObject {
         b.serverCode = 0x1A2B;  // asks the bot to authorise; its BNLS password is empty
         b.replyChunkSize = 3;   // BNLS packets arrive split too
         FakeBnlsServer bnls(b);
-        BncsScenario s;
-        s.product = "W3XP";
-        s.accountName = "QuarvelBot";
-        s.password = "Sesame";
+        BncsScenario s = frozenThroneScenario();
         s.accountExists = false;
         s.requestEmail = true;
-        s.cdKeys = {"922X947Y4EEHVHJ7DXFPW8X4NF", "G489ZV9YBGXJCJCYMD8E7NXMHV"};
         s.expectedChecksum = b.checksum;
         s.expectedExeVersion = b.exeVersion;
         s.expectedExeInfo = b.exeInfo;
         s.replyChunkSize = 5;  // every reply arrives in pieces
         FakeBncsServer server(s);
-        live.start("BNLSServer=127.0.0.1\r\n",
-                   "username=QuarvelBot\r\npassword=Sesame\r\ncdkey=922X-947Y-4EEH-VHJ7-DXFP-W8X4-NF\r\n"
-                   "expkey=G489ZV9YBGXJCJCYMD8E7NXMHV\r\nproduct=PX3W\r\nusebnls=True\r\n",
+        live.start("BNLSServer=127.0.0.1\r\n", kFrozenThroneProfile,
                    BotOptions{{}, server.port(), bnls.port()});
         live.bot->mnuConnect();
 
@@ -132,6 +174,48 @@ class LogonEndToEndTest : public QObject {
         QVERIFY(QTest::qWaitFor([&] { return server.emailRegistered(); }, kWaitMs));
         QCOMPARE(server.emailAddress(), std::string("owner@example.org"));
         QVERIFY2(server.faults().isEmpty(), qPrintable(server.faults().join("; ")));
+        live.bot->shutdown();
+    }
+
+    // At its logon limit the open server family answers the logon with nothing at all.
+    void unansweredLogonEndsTheAttempt() {
+        LiveBot live;
+        BncsScenario s = starcraftScenario(live.dir);
+        s.answerLogon = false;
+        FakeBncsServer server(s);
+        live.start("", kStarcraftProfile, BotOptions{{}, server.port(), 0});
+        live.bot->mnuConnect();
+        QVERIFY2(QTest::qWaitFor([&] { return server.count(0x3A) == 1; }, kWaitMs), live.console().c_str());
+        const std::string line = "BNET: No answer to the logon within 30 seconds; disconnecting.";
+        QVERIFY2(
+            QTest::qWaitFor([&] { return live.hasLine(line); }, ConnectionManager::kLogonAnswerMs + kWaitMs),
+            live.console().c_str());
+        QVERIFY(QTest::qWaitFor([&] { return !server.hasClient(); }, kWaitMs));
+        QVERIFY(!live.bot->chat().ChatReady);
+        live.bot->shutdown();
+    }
+
+    // The open server family refuses an account that is already logged on with 0x53 result 1, so the bot
+    // tries to create it and hears that it exists.
+    void frozenThroneLogonRefusedForAnExistingAccount() {
+        LiveBot live;
+        BnlsScenario b;
+        b.expectedProductId = 8;
+        FakeBnlsServer bnls(b);
+        BncsScenario s = frozenThroneScenario();
+        s.nlsLogonResult = 1;
+        s.openFamily = true;
+        FakeBncsServer server(s);
+        live.start("BNLSServer=127.0.0.1\r\n", kFrozenThroneProfile,
+                   BotOptions{{}, server.port(), bnls.port()});
+        live.bot->mnuConnect();
+        const std::string line =
+            "BNET: (0x52) The account already exists, but the server refused its logon (already logged on, "
+            "too many logons, or barred).";
+        QVERIFY2(QTest::qWaitFor([&] { return live.hasLine(line); }, kWaitMs), live.console().c_str());
+        QVERIFY(!live.hasLine("BNET: (0x52) Failed to Create Account."));
+        QVERIFY(!live.hasLine("BNET: Unknown packet ID:52"));
+        QVERIFY(!server.accountCreated());
         live.bot->shutdown();
     }
 

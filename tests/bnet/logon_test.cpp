@@ -89,6 +89,7 @@ TEST(Logon, PasswordLogonResults) {
          false,
          true},
         {2, {{{"BNET: (0x3A-0x02) Login failed - incorrect password!", Orange}}}, {}, false, true},
+        {6, {{{"BNET: (0x3A-0x06) Login refused - the account is locked.", Orange}}}, {}, false, true},
         {7, {{{"BNET: Unknown account logon error!", Orange}}}, {}, false, true},
     };
     for (const ResultCase& c : cases) {
@@ -155,7 +156,7 @@ TEST(Logon, CreationAfterResultOneLogsOnWithTheSameTokens) {
     EXPECT_EQ(
         Bytes(h.bnet.sent()[0]),
         Bytes(bncs(0x3D, std::string(reinterpret_cast<const char*>(created.data()), 20) + nt("QuarvelBot"))));
-    h.receive(0x3D, dword(0) + nt(""));
+    h.receive(0x3D, dword(0));  // the open server family sends the result without the name suggestion
     const auto proof = keyhash::doubleHashPassword("secret", 0x11111111, 0x22222222);
     EXPECT_EQ(Bytes(h.bnet.sent()[1]),
               Bytes(bncs(0x3A, dword(0x11111111) + dword(0x22222222) +
@@ -248,6 +249,13 @@ TEST(Logon, NlsResults) {
          {},
          false,
          false},
+        {4,
+         {{{"BNET: (0x52) The account already exists, but the server refused its logon (already logged on, "
+            "too many logons, or barred).",
+            Orange}}},
+         {},
+         false,
+         false},
         {1,
          {{{"BNET: (0x52) Failed to Create Account.", White}},
           {{"BNET: Unknown packet ID:52", Orange}},
@@ -262,6 +270,80 @@ TEST(Logon, NlsResults) {
         h.receive(0x52, dword(c.result));
         check(h, c);
     }
+}
+
+// The open server family gives its reason with a refusal.
+TEST(Logon, RefusalsShowTheServersReason) {
+    LogonHarness h;
+    h.receive(0x3A, dword(6) + nt("This account is already logged in."));
+    check(h, {6,
+              {{{"BNET: (0x3A-0x06) Login refused - This account is already logged in.", Orange}}},
+              {},
+              false,
+              true});
+    LogonHarness nls("PX3W");
+    nls.receive(0x54, dword(15) + std::string(20, '\0') +
+                          nt("This account has been locked by Warden permanently with a reason \"spam\""));
+    check(nls, {15,
+                {{{"BNET: Logon refused: This account has been locked by Warden permanently with a reason "
+                   "\"spam\" (0x54)",
+                   Orange}}},
+                {},
+                false,
+                false});
+}
+
+TEST(Logon, NlsLogonWithoutSaltAndKey) {
+    // An account made by the old creation packet: accepted, but with nothing to build a proof from.
+    LogonHarness h("PX3W");
+    h.connection.tcp().SendAuthLogon();
+    h.bnet.clearSent();
+    h.clearView();
+    h.receive(0x53, dword(0) + std::string(64, '\0'));
+    check(h,
+          {0,
+           {{{"BNET: The server holds no NLS verifier for this account (it was created without one); log on "
+              "with the product that created it. (0x53)",
+              Orange}}},
+           {},
+           false,
+           false});
+    EXPECT_EQ(h.connection.logon().NlsHandle, 0);
+
+    // A refusal needs neither; it still leads to the account creation.
+    LogonHarness refused("PX3W");
+    refused.connection.tcp().SendAuthLogon();
+    refused.bnet.clearSent();
+    refused.receive(0x53, dword(1));
+    EXPECT_EQ(refused.sentIds(), std::vector<int>{0x52});
+}
+
+TEST(Logon, UnansweredStepEndsTheAttemptAndRetriesLater) {
+    LogonHarness h;
+    h.connection.tcp().SendStandardLogon();
+    h.clock.advance(ConnectionManager::kLogonAnswerMs - 1);
+    EXPECT_EQ(h.bnet.state(), SocketState::Connected);
+    h.clock.advance(1);
+    EXPECT_TRUE(h.showsInOrder({"BNET: No answer to the logon within 30 seconds; disconnecting."}));
+    EXPECT_NE(h.bnet.state(), SocketState::Connected);
+    EXPECT_TRUE(h.clock.isEnabled("Timer1"));
+    EXPECT_EQ(h.clock.intervalOf("Timer1"), 30000u);
+    h.clock.advance(30000);
+    EXPECT_TRUE(h.showsInOrder({"Attempting to Reconnect...."}));
+    EXPECT_EQ(h.bnet.state(), SocketState::Connecting);
+
+    // Each answer stops the count, and the next step starts its own.
+    LogonHarness answered;
+    answered.connection.tcp().SendStandardLogon();
+    answered.clock.advance(20000);
+    answered.receive(0x3A, dword(1));  // goes on with 0x3D
+    answered.clock.advance(20000);
+    answered.receive(0x3D, dword(0));  // goes on with 0x3A
+    answered.clock.advance(20000);
+    answered.receive(0x3A, dword(0));
+    answered.clock.advance(60000);
+    EXPECT_EQ(answered.bnet.state(), SocketState::Connected);
+    EXPECT_FALSE(answered.showsInOrder({"BNET: No answer to the logon within 30 seconds; disconnecting."}));
 }
 
 TEST(Logon, EmailIsAskedWithoutHoldingUpChat) {
@@ -323,14 +405,56 @@ TEST(Parse, PingAndKeepAlive) {
     EXPECT_TRUE(spoof.bnet.sent().empty());
 }
 
+// Servers of the open family answer every 0x00 a client sends with one of their own.
+int nullsAgainstAnEchoingServer(LogonHarness& h) {
+    int sent = 0;
+    for (int round = 0; round < 20; ++round) {
+        const auto ids = h.sentIds();
+        const int n = static_cast<int>(std::count(ids.begin(), ids.end(), 0x00));
+        h.bnet.clearSent();
+        if (n == 0) break;
+        sent += n;
+        for (int i = 0; i < n; ++i) h.receive(0x00, "");
+    }
+    return sent;
+}
+
+TEST(Parse, KeepAliveAgainstAnEchoingServerGoesOutOnceAMinute) {
+    LogonHarness h;
+    int sent = 0;
+    for (int minute = 0; minute < 5; ++minute) {
+        h.clock.advance(60000);
+        h.connection.everyMinute();
+        sent += nullsAgainstAnEchoingServer(h);
+    }
+    EXPECT_EQ(sent, 5);
+}
+
+TEST(Parse, ServerNullIsAnsweredAtMostOnceInTenSeconds) {
+    LogonHarness h;
+    h.receive(0x00, "");  // answered
+    h.clock.advance(5000);
+    h.receive(0x00, "");  // too soon
+    h.clock.advance(5000);
+    h.receive(0x00, "");  // answered
+    h.clock.advance(20000);
+    h.connection.everyMinute();
+    h.clock.advance(9999);
+    h.receive(0x00, "");  // the keep-alive's echo
+    h.clock.advance(1);
+    h.receive(0x00, "");  // answered
+    EXPECT_EQ(h.sentIds(), (std::vector<int>{0x00, 0x00, 0x00, 0x00}));
+}
+
 TEST(Parse, ChatEventsAreDecodedAndHandedOn) {
     LogonHarness h;
     h.bnet.injectData(
         bncs(0x0F, dword(2) + dword(0x10) + dword(250) + std::string(12, '\0') + nt("Hero*Account") +
                        nt("PX2D stats")) +
         bncs(0x0F, dword(5) + dword(0) + dword(10) + std::string(12, '\0') + nt("Bob") + nt("hi")) +
-        bncs(0x0F, dword(99) + dword(0) + dword(0) + std::string(12, '\0') + nt("x") + nt("y")));
-    ASSERT_EQ(h.events.events.size(), 2u);
+        bncs(0x0F, dword(99) + dword(0) + dword(0) + std::string(12, '\0') + nt("x") + nt("y")) +
+        bncs(0x0F, dword(6) + dword(0) + dword(0) + std::string(12, '\0') + nt("Warden") + nt("Restart")));
+    ASSERT_EQ(h.events.events.size(), 3u);
     const ChatEvent& join = h.events.events[0];
     EXPECT_EQ(join.id, 2u);
     EXPECT_EQ(join.flags, 0x10u);
@@ -339,7 +463,27 @@ TEST(Parse, ChatEventsAreDecodedAndHandedOn) {
     EXPECT_EQ(join.fullName, "Hero*Account");
     EXPECT_EQ(join.text, "PX2D stats");
     EXPECT_EQ(h.events.events[1].text, "hi");
+    EXPECT_EQ(h.events.events[2].id, 6u);  // a server broadcast
+    EXPECT_EQ(h.events.events[2].text, "Restart");
     EXPECT_TRUE(h.view.lines.empty());
+}
+
+// Talk, emote and whisper in one arrival, cut at every byte: the whisper is never lost.
+TEST(Parse, EventsSplitAcrossArrivalsAreAllHandedOn) {
+    const auto event = [](uint32_t id, const char* name, const char* text) {
+        return bncs(0x0F, dword(id) + dword(0) + dword(20) + std::string(12, '\0') + nt(name) + nt(text));
+    };
+    const std::string stream =
+        event(5, "watcher", "hello") + event(23, "watcher", "waves") + event(4, "watcher", "psst 123");
+    for (std::size_t cut = 1; cut < stream.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        LogonHarness h;
+        h.bnet.injectData(stream.substr(0, cut));
+        h.bnet.injectData(stream.substr(cut));
+        ASSERT_EQ(h.events.events.size(), 3u);
+        EXPECT_EQ(h.events.events[2].id, 4u);
+        EXPECT_EQ(h.events.events[2].text, "psst 123");
+    }
 }
 
 TEST(Parse, MessagesAndUnknownPackets) {

@@ -37,20 +37,17 @@ TEST(StrictPackets, AFieldMissingIsAProtocolErrorAndChangesNothing) {
     };
     const Case cases[] = {
         {"0x51 without its result", hexBytes("FF 51 04 00"), true},
-        {"0x51 key in use without the owner", bncs(0x51, dword(0x201)), true},
         {"0x3A without its result", hexBytes("FF 3A 04 00"), true},
-        {"0x3D without the suggestion", bncs(0x3D, dword(0)), true},
         {"0x53 with a short server key", bncs(0x53, dword(0) + std::string(40, '\x05')), true},
+        {"0x53 accepted without salt and key", bncs(0x53, dword(0)), true},
         {"0x54 with half a result", bncs(0x54, "\x00\x00"), true},
         {"0x52 without its result", bncs(0x52, ""), true},
         {"0x0F cut off after the flags", bncs(0x0F, dword(2) + dword(0x10)), false},
         {"0x0F without the text",
          bncs(0x0F, dword(5) + dword(0) + dword(0) + std::string(12, '\0') + nt("Bob")), false},
-        {"0x0A without the account", bncs(0x0A, nt("QuarvelBot") + nt("RATS")), false},
         {"0x50 without the formula",
          bncs(0x50, dword(0) + dword(1) + dword(0) + std::string(8, '\0') + nt("a.mpq")), false},
         {"0x25 with two bytes", bncs(0x25, "ab"), false},
-        {"0x19 without the caption", bncs(0x19, dword(0) + nt("text")), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -69,6 +66,42 @@ TEST(StrictPackets, AFieldMissingIsAProtocolErrorAndChangesNothing) {
         EXPECT_EQ(debug.find("(logon packet not shown)") != std::string::npos, c.secret);
         EXPECT_EQ(debug.find("0000:  FF ") != std::string::npos, !c.secret);
     }
+}
+
+// Servers of the open family leave out trailing fields the bot only shows: they read as empty.
+TEST(StrictPackets, TrailingFieldsOnlyShownMayBeAbsent) {
+    struct Case {
+        const char* name;
+        std::string packet;
+        std::vector<Line> lines;
+    };
+    const Case cases[] = {
+        {"0x51 key in use without the owner",
+         bncs(0x51, dword(0x201)),
+         {{{"BNET: (0x51-0x0201) CD-key in use: ", Orange}}, {{">> Next attempt in 10 minutes...", Yellow}}}},
+        {"0x3D without the suggestion",
+         bncs(0x3D, dword(0)),
+         {{{"BNET: Account successfully created.", Green}}}},
+        {"0x3A refusal without the reason",
+         bncs(0x3A, dword(6)),
+         {{{"BNET: (0x3A-0x06) Login refused - the account is locked.", Orange}}}},
+        {"0x54 refusal without proof and reason",
+         bncs(0x54, dword(15)),
+         {{{"BNET: Your account has been closed (banned). (0x54)", Orange}}}},
+        {"0x19 without the caption",
+         bncs(0x19, dword(0) + nt("text")),
+         {{{"BNET [Message Box]: : text", White}}}},
+        {"0x0A without statstring and account", bncs(0x0A, nt("QuarvelBot#2")), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SessionHarness h;
+        h.bnet.injectData(c.packet);
+        EXPECT_EQ(h.shown(), c.lines);
+    }
+    SessionHarness chat;
+    chat.bnet.injectData(bncs(0x0A, nt("QuarvelBot#2")));
+    EXPECT_EQ(chat.events.entered, std::vector<std::string>{"QuarvelBot#2"});
 }
 
 TEST(StrictPackets, ExtraBytesAfterTheFieldsAreNoError) {

@@ -117,6 +117,20 @@ TEST(StatstringTest, Decoding) {
          bracket(kTft, " (Sorceress Icon - Human Tier:3), Level 10, Clan: CLAM"),
          {"3", "H", "CLAM", 10, "CODE"}},
         {"tft code alone leaves every value as passed", "PX3W", bracket(kTft), kPassed},
+        // The stock configuration of the open server family: a custom icon, and a trailing blank where a
+        // short clan tag could not be written
+        {"custom icon keeps tier and race as passed",
+         "PX3W BKBK 0",
+         bracket(kTft, " (Custom Icon: KBKB), Level 0"),
+         {"?", "?", "OLD", 0, "CODE"}},
+        {"empty last field is an empty clan",
+         "PX3W BKBK 0 ",
+         bracket(kTft, " (Custom Icon: KBKB), Level 0"),
+         {"?", "?", "", 0, "CODE"}},
+        {"roc custom icon with a clan",
+         "3RAW BKBK 3 MALC",
+         bracket(kRoc, " (Custom Icon: KBKB), Level 3, Clan: CLAM"),
+         {"?", "?", "CLAM", 3, "CODE"}},
 
         // Icon fall-backs
         {"tft tier above the table",

@@ -107,13 +107,15 @@ TEST(Names, ACharacterPartAloneNamesNobody) {
     EXPECT_TRUE(h.sink.rows.empty());
 }
 
-TEST(Whispers, SentInfoAndErrorLines) {
+TEST(Whispers, SentInfoBroadcastAndErrorLines) {
     ChannelHarness h;
     h.event(10, 0, 0, "Bob", "hello");
     h.event(18, 0, 0, "", "Bob was banned by QuarvelBot.");
+    h.event(6, 0, 0, "Warden", "Announcement from Warden: restart at noon");
     h.event(19, 0, 0, "", "Your message quota has been exceeded!");
     EXPECT_TRUE(containsInOrder(h.shown(), {{{"<To Bob>", Green}, {"hello", Silver}},
                                             {{"Bob was banned by QuarvelBot.", Cyan}},
+                                            {{"Broadcast: Announcement from Warden: restart at noon", Cyan}},
                                             {{"Your message quota has been exceeded!", Orange}}}));
     EXPECT_EQ(h.queue.errors, std::vector<std::string>{"Your message quota has been exceeded!"});
     EXPECT_EQ(h.scripts.events,

@@ -193,8 +193,13 @@ void FakeBncsServer::onLogon(const QByteArray& body) {
         computed = keyhash::xsha1(input) == proof ? 0 : 2;
     }
     passwordProofVerified_ = computed == 0;
+    if (!scenario_.answerLogon) return;
     const std::uint32_t answer = scenario_.logonResult.value_or(computed);
-    reply(0x3A, WireWriter().dword(answer).data());
+    // DWORD result; with result 6 an NT reason
+    WireWriter w;
+    w.dword(answer);
+    if (answer == 6) w.ntString(scenario_.refusalReason);
+    reply(0x3A, w.data());
     if (answer == 0) {
         loggedOn_ = true;
         if (scenario_.requestEmail) reply(0x59, {});
@@ -217,8 +222,11 @@ void FakeBncsServer::onCreateAccount(const QByteArray& body) {
         account_ = Account{name, hash, std::nullopt, std::nullopt};
         accountCreated_ = true;
     }
-    // DWORD result, NT name suggestion
-    reply(0x3D, WireWriter().dword(answer).ntString("").data());
+    // DWORD result, NT name suggestion (the open family sends the result alone)
+    WireWriter w;
+    w.dword(answer);
+    if (!scenario_.openFamily) w.ntString("");
+    reply(0x3D, w.data());
 }
 
 void FakeBncsServer::onNlsCreate(const QByteArray& body) {
@@ -253,10 +261,13 @@ void FakeBncsServer::onNlsLogon(const QByteArray& body) {
     const std::string name = r.ntString();
     if (!r.exact()) fault("0x53 does not have the fields of the NLS logon");
 
+    if (!scenario_.answerLogon) return;
     std::optional<nls::Bytes32> bigB;
     if (knowsAccount(name) && account_.verifier)
         bigB = nls::serverKey(*account_.verifier, scenario_.nlsPrivateB);
-    const std::uint32_t answer = scenario_.nlsLogonResult.value_or(bigB ? 0 : 1);
+    // The open family lets an account without a verifier through, with nothing to prove it by.
+    const bool withoutVerifier = scenario_.openFamily && knowsAccount(name) && !account_.verifier;
+    const std::uint32_t answer = scenario_.nlsLogonResult.value_or(bigB || withoutVerifier ? 0 : 1);
     const nls::Bytes32 zeros{};
     if (answer == 0 && bigB) {
         clientKey_ = clientKey;
@@ -289,7 +300,10 @@ void FakeBncsServer::onNlsProof(const QByteArray& body) {
     if (answer == 0 || answer == 14) loggedOn_ = true;
     // DWORD status, BYTE[20] M2
     const nls::Digest m2 = nlsProofVerified_ ? expected->m2 : nls::Digest{};
-    reply(0x54, WireWriter().dword(answer).bytes(m2).data());
+    WireWriter w;
+    w.dword(answer).bytes(m2);
+    if (answer == 15) w.ntString(scenario_.refusalReason);  // NT reason
+    reply(0x54, w.data());
 }
 
 }  // namespace quarvel::test

@@ -78,7 +78,15 @@ void FakeBncsServer::sendRaw(const QByteArray& bytes) {
     writer_.write(bytes);
 }
 
-void FakeBncsServer::sendPacket(std::uint8_t id, const QByteArray& body) { sendRaw(bncsFrame(id, body)); }
+void FakeBncsServer::sendPacket(std::uint8_t id, const QByteArray& body) {
+    ++sent_[id];
+    sendRaw(bncsFrame(id, body));
+}
+
+int FakeBncsServer::sentCount(std::uint8_t id) const {
+    const auto it = sent_.find(id);
+    return it == sent_.end() ? 0 : it->second;
+}
 
 void FakeBncsServer::sendChatEvent(std::uint32_t event, std::uint32_t flags, std::uint32_t ping,
                                    const std::string& name, const std::string& text) {
@@ -194,6 +202,7 @@ void FakeBncsServer::onSimplePacket(std::uint8_t id, const QByteArray& body) {
     switch (id) {
         case 0x00:
             if (!body.isEmpty()) fault(name + " keep-alive carries a body");
+            if (scenario_.openFamily) reply(0x00, {});
             break;
         case 0x0B:  // product code, 4 bytes
             if (body != fourCcBytes(scenario_.product)) fault(name + " does not carry the product code");

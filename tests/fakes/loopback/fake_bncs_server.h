@@ -71,6 +71,14 @@ struct BncsScenario {
     std::optional<std::uint32_t> nlsProofResult;   // 0x54
     // Old logon: 0x59 right after 0x3A passes. NLS: 0x54 answers 14 instead of 0.
     bool requestEmail = false;
+    // The reason a refusal carries: after 0x3A result 6 and after the proof of 0x54 result 15.
+    std::string refusalReason;
+    // False: 0x3A and 0x53 go unanswered, as at the open family's logon limit.
+    bool answerLogon = true;
+
+    // The shapes the open server family sends: every client 0x00 echoed, 0x3D without the name
+    // suggestion, and 0x53 result 0 with a zero salt and key for an account without a verifier.
+    bool openFamily = false;
 
     // Entering chat.
     std::string uniqueName;                        // empty: the account name from 0x0A
@@ -113,6 +121,8 @@ class FakeBncsServer : public QObject {
 
     const std::vector<ReceivedPacket>& received() const { return received_; }
     int count(std::uint8_t id) const;
+    // Packets of this id sent to the bot.
+    int sentCount(std::uint8_t id) const;
     std::optional<QByteArray> lastBody(std::uint8_t id) const;
 
     // Each verdict is true only when the check ran and passed, on the latest packet of its kind.
@@ -193,6 +203,7 @@ class FakeBncsServer : public QObject {
     std::optional<ServerQuota> quota_;
 
     std::vector<ReceivedPacket> received_;
+    std::map<std::uint8_t, int> sent_;
     bool authInfoVerified_ = false;
     bool versionCheckVerified_ = false;
     bool keyBlocksVerified_ = false;

@@ -34,7 +34,29 @@ class LoopbackFakesTest : public QObject {
     void nlsProofIsRecomputed();
     void protocolFaultsAreReported_data();
     void protocolFaultsAreReported();
+    void openFamilyShapes();
 };
+
+// The shapes of the open server family: every 0x00 echoed, 0x3D with the result alone, and an account without
+// a verifier let through 0x53 with a zero salt and key.
+void LoopbackFakesTest::openFamilyShapes() {
+    BncsScenario scenario;
+    scenario.accountName = "TestUser";
+    scenario.password = "Hunter2";
+    scenario.accountExists = false;
+    scenario.openFamily = true;
+    FakeBncsServer server(scenario);
+    RawClient client(RawClient::Framing::Bncs);
+    QVERIFY(client.connectTo(server.port()));
+    client.send(QByteArray(1, '\x01'));
+    client.sendBncs(0x00, {});
+    QCOMPARE(client.take(0x00), std::optional<QByteArray>(QByteArray()));
+    client.sendBncs(0x3D, WireWriter().bytes(keyhash::hashPassword("Hunter2")).ntString("TestUser").data());
+    QCOMPARE(client.take(0x3D), std::optional<QByteArray>(WireWriter().dword(0).data()));
+    client.sendBncs(0x53, WireWriter().bytes(QByteArray(32, '\x07')).ntString("TestUser").data());
+    QCOMPARE(client.take(0x53),
+             std::optional<QByteArray>(WireWriter().dword(0).bytes(QByteArray(64, '\0')).data()));
+}
 
 void LoopbackFakesTest::nlsServerMathMatchesVectors_data() {
     QTest::addColumn<QString>("name");
