@@ -100,7 +100,8 @@ constexpr size_t kMailAllUsers = 10000;
 
 void BM_MailAll(benchmark::State& state) {
     std::string usersFile;
-    for (size_t i = 0; i < kMailAllUsers; ++i) usersFile += "\"member" + std::to_string(i) + "\",10,\"\",\"\"\r\n";
+    for (size_t i = 0; i < kMailAllUsers; ++i)
+        usersFile += "\"member" + std::to_string(i) + "\",10,\"\",\"\"\r\n";
     NoConsole console;
     NoUserList roster;
     BenchBot b(console, roster, false, usersFile);

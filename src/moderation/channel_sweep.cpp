@@ -20,8 +20,8 @@ std::string upperAscii(std::string_view text) {
 
 // Operators are listed as "[NAME]": every test and every action takes the name inside.
 std::string_view listedName(std::string_view listed) {
-    const bool bracketed = listed.size() > 2 && listed.front() == '[' && listed.back() == ']' &&
-                           listed == upperAscii(listed);
+    const bool bracketed =
+        listed.size() > 2 && listed.front() == '[' && listed.back() == ']' && listed == upperAscii(listed);
     return bracketed ? listed.substr(1, listed.size() - 2) : listed;
 }
 

@@ -1,6 +1,6 @@
 // The channel sweep: "/who <channel>" is asked, and every listed user below the starter's access is
-// banned, squelched, shitlisted or exiled as the list comes back in information lines. The bot itself, safelisted
-// users and users the starter may not moderate are passed over.
+// banned, squelched, shitlisted or exiled as the list comes back in information lines. The bot itself,
+// safelisted users and users the starter may not moderate are passed over.
 #pragma once
 
 #include <cstdint>
@@ -21,8 +21,8 @@ class ChannelSweep {
   public:
     enum Mode : uint8_t { None = 0, Ban = 1, Squelch = 2, Shitlist = 3, Exile = 4 };
 
-    ChannelSweep(Timers& timers, Console& console, const ChatState& chat, LineQueue& queue, StoredLists& lists,
-                 const UserAccess& users);
+    ChannelSweep(Timers& timers, Console& console, const ChatState& chat, LineQueue& queue,
+                 StoredLists& lists, const UserAccess& users);
 
     // `speaker` started the sweep with `access` (the bot's own name for the console).
     void StartSweep(std::string_view channel, std::string_view speaker, int16_t access, uint8_t mode);

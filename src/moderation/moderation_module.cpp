@@ -45,8 +45,7 @@ void ModerationModule::HandleBanInfo(const std::string& text) {
     switch (notice.kind) {
         case BanNoticeKind::Ban:
             d_.roster.addBanned(notice.name);
-            if (!flood_.spared(notice.name) && d_.chat.HaveOps)
-                d_.lists.AddToAutoBanList(notice.name);
+            if (!flood_.spared(notice.name) && d_.chat.HaveOps) d_.lists.AddToAutoBanList(notice.name);
             return;
         case BanNoticeKind::Unban:
             RemoveFromAutoBanList(notice.name);

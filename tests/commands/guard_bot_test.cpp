@@ -47,7 +47,9 @@ struct GuardBot {
     void say(std::string_view who, std::string_view text) { h.bnet.injectData(event(5, who, text)); }
     void whisper(std::string_view who, std::string_view text) { h.bnet.injectData(event(4, who, text)); }
     void info(std::string_view text) { h.bnet.injectData(event(18, "", text)); }
-    void join(std::string_view who, uint32_t ping = 40) { h.bnet.injectData(event(2, who, kStarcraft, 0, ping)); }
+    void join(std::string_view who, uint32_t ping = 40) {
+        h.bnet.injectData(event(2, who, kStarcraft, 0, ping));
+    }
     void leave(std::string_view who) { h.bnet.injectData(event(3, who, "")); }
     std::vector<std::string> takeLines() {
         h.clock.advance(120000);
@@ -63,7 +65,8 @@ std::vector<std::string> actingOn(const std::vector<std::string>& lines, std::st
     for (const std::string& l : lines) {
         const std::string lower = toLower(l);
         for (const char* verb : {"/ban ", "/kick ", "/squelch "})
-            if (lower.starts_with(verb) && lower.substr(std::string_view(verb).size()).starts_with(toLower(name)))
+            if (lower.starts_with(verb) &&
+                lower.substr(std::string_view(verb).size()).starts_with(toLower(name)))
                 found.push_back(l);
     }
     return found;

@@ -154,6 +154,9 @@ TEST(JoinScreen, LockdownByLevelAndInLoadMode) {
         {0, true, 19, {{"/ban user", 3}}},
         {0, true, 20, {}},
         {0, false, 0, {}},
+        // Access 70 and more is never locked out, whatever the level.
+        {100, false, 69, {{"/ban user [Lockdown]", 3}}},
+        {100, false, 70, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.level) + " " + std::to_string(c.access));

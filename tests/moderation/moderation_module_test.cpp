@@ -55,7 +55,7 @@ TEST(ModerationModule, DiabloTwoNoticesNameTheAccountAndKicksNeverReachASweep) {
     h.queue.diablo = true;
     h.module.HandleBanInfo("Char*Pest was banned by *Op (x).");
     EXPECT_TRUE(h.screen.CheckAutoBan("Pest"));
-    h.module.sweep().StartSweep("x", 80, ChannelSweep::Ban);
+    h.module.sweep().StartSweep("x", "Starter", 80, ChannelSweep::Ban);
     h.queue.clear();
     h.module.HandleBanInfo("alice, bob");
     h.module.HandleBanInfo("carol was kicked out of the channel by Op (spam, flood).");
@@ -67,7 +67,7 @@ TEST(ModerationModule, OtherLinesGoToARunningSweepOnly) {
     ModuleHarness h;
     h.module.HandleBanInfo("alice, bob");
     EXPECT_TRUE(h.queue.lines.empty());
-    h.module.sweep().StartSweep("x", 80, ChannelSweep::Ban);
+    h.module.sweep().StartSweep("x", "Starter", 80, ChannelSweep::Ban);
     h.queue.clear();
     h.module.HandleBanInfo("alice, bob");
     h.module.HandleBanInfo("carol was banned by QuarvelBot.");  // not a list line, and not the list's end
