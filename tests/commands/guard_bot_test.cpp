@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "commands_bot_harness.h"
+#include "core/text.h"
 
 namespace quarvel::test {
 namespace {
