@@ -26,19 +26,8 @@ struct GuardBot {
     BotHarness h;
     explicit GuardBot(std::string_view settingsExtra = "",
                       std::vector<std::pair<std::string, uint32_t>> present = {}) {
-        h.dir.write("settings.ini", "[Options]\r\nGetNews=False\r\nLogging=True\r\nProfile=Main.ini\r\n" +
-                                        std::string(settingsExtra));
-        h.dir.write("profiles/Main.ini",
-                    "[Config]\r\nusername=QuarvelBot\r\npassword=s3cretpass\r\ncdkey=1234567890123\r\n"
-                    "product=RATS\r\nserver=10.0.0.1\r\nhome=Home\r\nusebnls=False\r\ntrigger=!\r\n");
-        h.dir.write("users.txt",
+        logOnToChat(h, "Logging=True\r\n" + std::string(settingsExtra),
                     "\"Owner\",100,\"\",\"\"\r\n\"Eighty\",80,\"\",\"\"\r\n\"Seventy\",70,\"\",\"\"\r\n");
-        writeStarcraftFiles(h.dir);
-        h.bot.Load();
-        h.bot.onMainWindowShown();
-        h.bot.mnuConnect();
-        h.bnet.injectConnected();
-        h.bnet.injectData(bncs(0x0A, nt("QuarvelBot") + nt("RATS") + nt("QuarvelBot")));
         h.bnet.injectData(event(7, "QuarvelBot", "Home"));
         h.bnet.injectData(event(1, "QuarvelBot", kStarcraft, kOps, kNoPing));
         for (const auto& [name, ping] : present) h.bnet.injectData(event(1, name, kStarcraft, 0, ping));
@@ -131,9 +120,9 @@ TEST(GuardOnTheBot, TheGetpassAnswerEchoedByTheServerHidesThePassword) {
     ASSERT_EQ(lines, std::vector<std::string>{"/w Seventy Current Password: [hunter2]"});
     // The server tells the bot what it whispered (event 10), as it does for every whisper sent.
     b.h.bnet.injectData(event(10, "Seventy", "Current Password: [hunter2]"));
-    b.h.bnet.injectData(event(10, "Owner", "key 1234567890123, pass s3cretpass"));
+    b.h.bnet.injectData(event(10, "Owner", "key 1234567890123, pass pw"));
     const std::string log = b.h.log();
-    for (const char* secret : {"hunter2", "1234567890123", "s3cretpass"}) {
+    for (const char* secret : {"hunter2", "1234567890123", " pw"}) {
         EXPECT_EQ(log.find(secret), std::string::npos) << secret;
         for (const std::string& t : b.h.view.texts()) EXPECT_EQ(t.find(secret), std::string::npos) << t;
     }
