@@ -21,12 +21,13 @@ TEST(ModerationModule, BanNoticesOfBothFamiliesMarkRememberAndForget) {
         SCOPED_TRACE(form);
         ModuleHarness h;
         h.lists.AddToSafelist("friend");
-        h.module.HandleBanInfo("Pest" + form);
-        h.module.HandleBanInfo("friend" + form);
+        h.users.access["boss"] = 70;
+        for (const char* name : {"Pest", "friend", "Boss", "QuarvelBot"}) h.module.HandleBanInfo(name + form);
         EXPECT_TRUE(h.roster.isBanned("Pest"));
         EXPECT_TRUE(h.roster.isBanned("friend"));
         EXPECT_TRUE(h.lists.IsOnAutoBanList("pest"));
-        EXPECT_FALSE(h.lists.IsOnAutoBanList("friend"));
+        // The spared are never remembered for a ban on their return.
+        for (const char* name : {"friend", "boss", "quarvelbot"}) EXPECT_FALSE(h.lists.IsOnAutoBanList(name));
         // Without operator status nobody is remembered for the auto-ban.
         h.chat.HaveOps = false;
         h.module.HandleBanInfo("Other" + form);
