@@ -1,9 +1,11 @@
 // The unread-mail count of every join of the busy-channel replay, with 10,000 stored mails for 1,000
 // recipients (the replay's names among others; some read). Two figures: the count alone, as the join
 // handler asks it (lower-casing included), and the whole replay through a bot whose mail.dat holds the
-// same box. Prints joins per second; it asserts nothing.
+// same box. Prints joins per second; it asserts nothing. A third figure: the owner's mailall to 10,000
+// users through the bot, from an empty mail.dat (goal: under 200 ms).
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -94,6 +96,30 @@ void BM_ReplayWithMail(benchmark::State& state, const Replay& replay) {
     state.counters["notices_sent"] = static_cast<double>(notices);
 }
 
+constexpr size_t kMailAllUsers = 10000;
+
+void BM_MailAll(benchmark::State& state) {
+    std::string usersFile;
+    for (size_t i = 0; i < kMailAllUsers; ++i)
+        usersFile += "\"member" + std::to_string(i) + "\",10,\"\",\"\"\r\n";
+    NoConsole console;
+    NoUserList roster;
+    BenchBot b(console, roster, false, usersFile);
+    const std::filesystem::path box = b.dir.path() / "mail.dat";
+    size_t stored = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::remove(box);
+        state.ResumeTiming();
+        b.bot.inputLine("/mailall The channel moves to Clan Bench tonight.");
+        state.PauseTiming();
+        stored = mailCount(b.dir.read("mail.dat").value_or(""));
+        state.ResumeTiming();
+    }
+    state.counters["recipients"] = static_cast<double>(kMailAllUsers);
+    state.counters["mails_stored"] = static_cast<double>(stored);
+}
+
 }  // namespace
 }  // namespace quarvel::bench
 
@@ -105,6 +131,10 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_ReplayWithMail", quarvel::bench::BM_ReplayWithMail, replay)
         ->Iterations(2)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_MailAll", quarvel::bench::BM_MailAll)
+        ->Iterations(5)
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();

@@ -173,7 +173,7 @@ void ChatDispatcher::whisperReceived(const ChatEvent& e) {
 // Event 10.
 void ChatDispatcher::whisperSent(const ChatEvent& e) {
     d_.console.AddChat("<To " + e.name + ">", Green, true);
-    d_.console.AddChat(e.text, Silver);
+    d_.console.AddChat(d_.commands.maskOwnLine(e.text), Silver);
     d_.scripts.raise("Event_WhisperToUser", {e.name, int64_t{e.flags}, e.text});
 }
 

@@ -67,6 +67,9 @@ class CommandParser {
     // The line as the console, the log and forwards may show it: the argument of a command that takes a
     // password or a key is "********".
     [[nodiscard]] virtual std::string maskSecrets(const std::string& text) const { return text; }
+    // A line the bot itself sent, as the console may show it: the channel password, the account password
+    // and the CD-keys read "********" too.
+    [[nodiscard]] virtual std::string maskOwnLine(const std::string& text) const { return maskSecrets(text); }
 };
 
 using ScriptArg = std::variant<std::string, int64_t, bool>;

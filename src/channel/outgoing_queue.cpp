@@ -9,6 +9,7 @@
 
 #include "channel/line_words.h"
 #include "core/colors.h"
+#include "core/secrets.h"
 #include "core/settings_file.h"
 #include "core/text.h"
 
@@ -449,7 +450,10 @@ void OutgoingQueue::sendLine(std::string_view text, bool echo, Origin origin, in
     lastSent_ = LastSent{std::string(out), priority, origin, !resend};
     d_.connection.Send(out);
     if (echo && out.front() != '/')
-        d_.console.AddChat({{"<", Green}, {d_.chat.BotName, Cyan}, {">", Green}, {out, White}});
+        d_.console.AddChat({{"<", Green},
+                            {d_.chat.BotName, Cyan},
+                            {">", Green},
+                            {hideSecrets(out, d_.settings, d_.config), White}});
 }
 
 // --- the server's quota ---

@@ -6,6 +6,7 @@
 
 #include "commands/command_texts.h"
 #include "core/colors.h"
+#include "core/secrets.h"
 #include "core/text.h"
 
 namespace quarvel {
@@ -152,6 +153,10 @@ void CommandDispatch::routeAnswer(const CommandResult& answer, const CommandCall
         else
             d_.queue.QueueLine(prefix + line, 1);
     }
+}
+
+std::string CommandDispatch::maskOwnLine(std::string_view text) const {
+    return maskSecrets(hideSecrets(text, d_.settings, d_.config));
 }
 
 std::string CommandDispatch::maskSecrets(std::string_view text) const {

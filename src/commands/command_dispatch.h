@@ -33,6 +33,8 @@ class CommandDispatch {
     // Every command of the line (chains included) whose argument is a password or a key shows
     // "********" in its place.
     [[nodiscard]] std::string maskSecrets(std::string_view text) const;
+    // A line the bot itself sent, as the console may show it: its secrets hidden as well.
+    [[nodiscard]] std::string maskOwnLine(std::string_view text) const;
 
   private:
     void runChain(std::string_view rest, std::string_view separator, std::string_view lead,

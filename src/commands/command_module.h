@@ -29,6 +29,9 @@ class CommandModule final : public Module, public CommandParser {
     [[nodiscard]] std::string maskSecrets(const std::string& text) const override {
         return dispatch_.maskSecrets(text);
     }
+    [[nodiscard]] std::string maskOwnLine(const std::string& text) const override {
+        return dispatch_.maskOwnLine(text);
+    }
     // For the registration functions of the command families, called while the bot is built.
     [[nodiscard]] CommandRegistry& registry() { return registry_; }
 

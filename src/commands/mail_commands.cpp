@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "commands/moderation_commands.h"
 #include "core/text.h"
@@ -18,13 +19,14 @@ constexpr std::string_view kNoMessages = "No Messages.";
 constexpr std::string_view kClearedNone = "Cleared *0* read messages.";
 constexpr int kMailAccess = 20;  // below it, clearing nothing says nothing
 
-// Every non-blank user entry whose access passes `takes`, in table order. False at the first mail that
-// was not stored: its own line is in the console, and the rest would fail the same way.
+// Every non-blank user entry whose access passes `takes`, in table order, in one write. False when the
+// mail was not stored: its own line is in the console.
 template <typename Takes>
 bool mailEach(const Deps& d, const CommandCall& c, std::string_view message, Takes takes) {
+    std::vector<std::string> recipients;
     for (const UserEntry& e : d.users.table().entries())
-        if (!e.blank() && takes(e) && !d.mail.SendMail(e.Name, c.speaker, message)) return false;
-    return true;
+        if (!e.blank() && takes(e)) recipients.push_back(e.Name);
+    return d.mail.SendMails(recipients, c.speaker, message);
 }
 
 CommandResult mail(const Deps& d, CommandCall& c) {

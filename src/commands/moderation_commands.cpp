@@ -275,7 +275,7 @@ CommandResult sweep(const Deps& d, const CommandCall& call, const SweepRow& row)
     if (call.args.empty()) return kNotTaken;
     const auto access = static_cast<int16_t>(std::clamp<int>(call.access, std::numeric_limits<int16_t>::min(),
                                                              std::numeric_limits<int16_t>::max()));
-    d.moderation.sweep().StartSweep(call.args, access, row.mode);
+    d.moderation.sweep().StartSweep(call.args, call.speaker, access, row.mode);
     if (!call.speakerIsBot) return kSilent;
     return std::string(row.answer) + call.args + "]";
 }

@@ -18,6 +18,13 @@ std::string upperAscii(std::string_view text) {
     return out;
 }
 
+// Operators are listed as "[NAME]": every test and every action takes the name inside.
+std::string_view listedName(std::string_view listed) {
+    const bool bracketed =
+        listed.size() > 2 && listed.front() == '[' && listed.back() == ']' && listed == upperAscii(listed);
+    return bracketed ? listed.substr(1, listed.size() - 2) : listed;
+}
+
 // Characters account names may hold; a line with anything else is no list of names.
 bool isNameCharacter(unsigned char c) {
     if (c <= ' ' || c == 0x7F) return false;
@@ -40,9 +47,9 @@ std::vector<std::string_view> splitAt(std::string_view text, std::string_view se
 
 }  // namespace
 
-ChannelSweep::ChannelSweep(Timers& timers, Console& console, LineQueue& queue, StoredLists& lists,
-                           const UserAccess& users)
-    : console_(console), queue_(queue), lists_(lists), users_(users) {
+ChannelSweep::ChannelSweep(Timers& timers, Console& console, const ChatState& chat, LineQueue& queue,
+                           StoredLists& lists, const UserAccess& users)
+    : console_(console), chat_(chat), queue_(queue), lists_(lists), users_(users) {
     timChannel_ = timers.createTimer("timChannel", [this] {
         EndSweep();
         done();
@@ -50,8 +57,10 @@ ChannelSweep::ChannelSweep(Timers& timers, Console& console, LineQueue& queue, S
     timChannel_->setInterval(100);
 }
 
-void ChannelSweep::StartSweep(std::string_view channel, int16_t access, uint8_t mode) {
+void ChannelSweep::StartSweep(std::string_view channel, std::string_view speaker, int16_t access,
+                              uint8_t mode) {
     SweepMode_ = mode;
+    speaker_ = std::string(speaker);
     blankListRunning_ = false;
     queue_.QueueLine("/who " + std::string(channel), 3);
     SweepAccess_ = access;
@@ -80,10 +89,7 @@ void ChannelSweep::SweepLine(std::string_view text) {
     for (std::string_view part : parts) {
         // An answer to one of the sweep's own lines may have ended it meanwhile.
         if (SweepMode_ == None) return;
-        if (part.empty()) continue;
-        // Operators are listed as "[NAME]".
-        const bool bracketed = part.size() >= 2 && part.front() == '[' && part == upperAscii(part);
-        sweepUser(part, bracketed ? part.substr(1, part.size() - 2) : part);
+        if (!part.empty()) sweepUser(part);
     }
     if (parts.size() == 1 && SweepMode_ != None) {
         // A single name is the list's last line.
@@ -106,14 +112,21 @@ bool ChannelSweep::blankSeparatedList(std::string_view names) {
     blankListRunning_ = true;
     for (std::string_view name : splitAt(names, " ")) {
         if (SweepMode_ == None) break;
-        sweepUser(name, name);
+        sweepUser(name);
     }
     return true;
 }
 
-void ChannelSweep::sweepUser(std::string_view listed, std::string_view name) {
+bool ChannelSweep::spared(std::string_view name) const {
+    if (!chat_.BotName.empty() && equalsNoCase(name, chat_.BotName)) return true;
+    return lists_.IsOnSafelist(name) || users_.GetAccess(name) >= SweepAccess_ ||
+           !users_.CanModerate(speaker_, name);
+}
+
+void ChannelSweep::sweepUser(std::string_view listed) {
     if (SweepMode_ == None) return;
-    if (users_.GetAccess(listed) >= SweepAccess_ || lists_.IsOnSafelist(listed)) return;
+    const std::string_view name = listedName(listed);
+    if (name.empty() || spared(name)) return;
     const std::string n(name);
     const uint8_t mode = SweepMode_;
     if (mode == Ban || mode == Shitlist || mode == Exile) queue_.QueueLine("/ban " + n, 2);

@@ -18,6 +18,7 @@ constexpr std::string_view kFastJoinLeave = "Fast join/leave, watchout boy!";
 constexpr std::string_view kEfpArmed = "Time to beat down";
 
 constexpr uint32_t kUdpPlug = 0x10;
+constexpr int kSparedAccess = 70;
 
 // Below this credit a protection ban goes out at once instead of waiting in the ban queue.
 constexpr int32_t kDirectBanCredit = 250;
@@ -49,8 +50,13 @@ std::string FloodGuard::banTarget(std::string_view name) const {
     return target;
 }
 
+bool FloodGuard::spared(std::string_view name) const {
+    if (!d_.chat.BotName.empty() && equalsNoCase(name, d_.chat.BotName)) return true;
+    return d_.lists.IsOnSafelist(name) || d_.users.GetAccess(name) >= kSparedAccess;
+}
+
 void FloodGuard::ProtectBan(std::string_view name, std::string_view reason, bool queueIfBusy) {
-    if (name.empty() || !d_.chat.HaveOps || d_.lists.IsOnSafelist(name)) return;
+    if (name.empty() || !d_.chat.HaveOps || spared(name)) return;
     const std::string target = banTarget(name);
     if (d_.queue.sendCredit() < kDirectBanCredit) {
         // A ban the server's quota holds back is charged when it leaves the ban queue instead.

@@ -43,9 +43,12 @@ class FloodGuard {
     };
     explicit FloodGuard(const Deps& deps);
 
-    // Bans unless the bot has no ops or the name is safelisted: at once while the credit is low, else
-    // through the ban queue when `queueIfBusy`; the name is remembered for the auto-ban either way.
+    // Bans unless the bot has no ops or the name is spared: at once while the credit is low, else through
+    // the ban queue when `queueIfBusy`; the name is remembered for the auto-ban either way.
     void ProtectBan(std::string_view name, std::string_view reason, bool queueIfBusy);
+    // No automatic protection acts on the bot itself, on a safelisted user or on a user of access 70 or
+    // more (the level that may already act on safelisted users).
+    [[nodiscard]] bool spared(std::string_view name) const;
 
     // The detectors; true when they banned (or, for the join checks, acted).
     bool SpamCheck(std::string_view name);

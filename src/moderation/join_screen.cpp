@@ -18,6 +18,11 @@ void JoinScreen::PreScreenJoin(std::string_view rawName, std::string_view name) 
     ProtectionQueue& queue = d_.queue;
     // Diablo II is banned by "*" + account; everyone else by the name as the server sent it.
     const std::string target = queue.onDiablo() ? flood.banTarget(name) : std::string(rawName);
+    // Nothing at the door acts on the spared; an armed EFP First waits for the next joiner.
+    if (flood.spared(name)) {
+        JoinOpen_ = true;
+        return;
+    }
     if (flood.EfpFirst()) {
         const bool sent = queue.SendBanNow("/ban " + target + " EFP First");
         d_.console.AddChat("EFP First Sent", White);
@@ -26,12 +31,7 @@ void JoinScreen::PreScreenJoin(std::string_view rawName, std::string_view name) 
             (void)queue.RequiredDelay(60);
             queue.chargeCredit(250);
         }
-        if (d_.lists.IsOnSafelist(name)) queue.QueueLine("/unban " + target, 3);
         JoinOpen_ = false;
-        return;
-    }
-    if (d_.lists.IsOnSafelist(name)) {
-        JoinOpen_ = true;
         return;
     }
     const std::string n(name);
@@ -73,7 +73,7 @@ ScreenedJoin JoinScreen::ScreenJoin(std::string_view name, uint32_t flags, int32
     const int16_t lockdown = d_.flood.LockdownLevel();
     const bool loadMode = d_.queue.LoadMode();
     if (JoinOpen_ && d_.chat.HaveOps && (lockdown > 0 || loadMode)) {
-        if (!safe && (access < lockdown || (lockdown == 0 && loadMode && access < 20))) {
+        if (!d_.flood.spared(name) && (access < lockdown || (lockdown == 0 && loadMode && access < 20))) {
             d_.queue.QueueLine(loadMode ? "/ban " + n : "/ban " + n + " [Lockdown]", 3);
             JoinOpen_ = false;
         }
@@ -163,8 +163,8 @@ bool JoinScreen::CheckShitlist(std::string_view name) {
 
 bool JoinScreen::MatchTagban(std::string_view name, std::string_view text) {
     if (text.empty()) text = name;
-    // A user of access 70 or more matches no tagban at all.
-    if (d_.users.GetAccess(name) >= 70) return false;
+    // A spared user (access 70 or more among them) matches no tagban at all.
+    if (d_.flood.spared(name)) return false;
     const auto tag = d_.lists.matchingTagban(text);
     if (!tag) return false;
     d_.flood.ProtectBan(name, "Tag[" + *tag + "]", true);
@@ -172,7 +172,7 @@ bool JoinScreen::MatchTagban(std::string_view name, std::string_view text) {
 }
 
 void JoinScreen::LockdownCheck(std::string_view name) {
-    if (d_.users.GetAccess(name) < d_.flood.LockdownLevel() && !d_.lists.IsOnSafelist(name))
+    if (d_.users.GetAccess(name) < d_.flood.LockdownLevel() && !d_.flood.spared(name))
         d_.queue.QueueLine("/ban " + std::string(name) + " [Lockdown]", 3);
 }
 

@@ -45,7 +45,7 @@ class JoinScreen {
     bool CheckAutoBan(std::string_view name);
     // The shitlist, then the tagbans on the name.
     bool CheckShitlist(std::string_view name);
-    // Tagbans against `text` (the name when empty); users of access 70 and more are never tag-banned.
+    // Tagbans against `text` (the name when empty); spared users are never tag-banned.
     bool MatchTagban(std::string_view name, std::string_view text);
     // The lockdown of a user already present.
     void LockdownCheck(std::string_view name);

@@ -9,7 +9,7 @@ ModerationModule::ModerationModule(const Deps& d)
       flood_({d.clock, d.console, d.settings, d.chat, d.config, d.queue, d.lists, d.users,
               [&roster = d.roster] { roster.GUIUpdate(); }}),
       password_(d.settings, d.queue, flood_),
-      sweep_(d.timers, d.console, d.queue, d.lists, d.users),
+      sweep_(d.timers, d.console, d.chat, d.queue, d.lists, d.users),
       screen_({d.console, d.settings, d.chat, d.queue, d.roster, d.lists, flood_, password_, d.users}) {}
 
 void ModerationModule::load() {
@@ -45,8 +45,7 @@ void ModerationModule::HandleBanInfo(const std::string& text) {
     switch (notice.kind) {
         case BanNoticeKind::Ban:
             d_.roster.addBanned(notice.name);
-            if (!d_.lists.IsOnSafelist(notice.name) && d_.chat.HaveOps)
-                d_.lists.AddToAutoBanList(notice.name);
+            if (!flood_.spared(notice.name) && d_.chat.HaveOps) d_.lists.AddToAutoBanList(notice.name);
             return;
         case BanNoticeKind::Unban:
             RemoveFromAutoBanList(notice.name);

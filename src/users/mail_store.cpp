@@ -97,6 +97,12 @@ void MailStore::reportSaveFailure(std::string_view description, int number) {
 }
 
 bool MailStore::SendMail(std::string_view to, std::string_view from, std::string_view message) {
+    return SendMails({std::string(to)}, from, message);
+}
+
+bool MailStore::SendMails(const std::vector<std::string>& recipients, std::string_view from,
+                          std::string_view message) {
+    if (recipients.empty()) return true;
     const MailFd file(folder_.path(kMailFile), O_RDWR | O_CREAT);
     const auto bytes = file.ok() ? file.readBox() : std::nullopt;
     if (!bytes) {
@@ -106,21 +112,26 @@ bool MailStore::SendMail(std::string_view to, std::string_view from, std::string
     // The next record goes after the last whole one the header counts; a record beyond it (a send cut
     // short) is overwritten, and a header claiming more than the file holds is corrected.
     const size_t last = mailCount(*bytes) + 1;
-    if (last >= static_cast<size_t>(kMailLastRecord) || mailHeaderDamaged(*bytes)) {
+    if (last + recipients.size() > static_cast<size_t>(kMailLastRecord) || mailHeaderDamaged(*bytes)) {
         reportSaveFailure(kOverflow.description, kOverflow.number);
         return false;
     }
-    const std::string record = encodeMailRecord(to, from, mailTime(clock_.localTime()), message);
-    // The record first, then the header that counts it: cut short anywhere, the file still reads as the
+    const std::string time = mailTime(clock_.localTime());
+    std::string records;
+    records.reserve(recipients.size() * kMailRecordSize);
+    for (const std::string& to : recipients) records += encodeMailRecord(to, from, time, message);
+    // The records first, then the header that counts them: cut short anywhere, the file still reads as the
     // messages before.
+    const auto header = static_cast<int16_t>(last + recipients.size());
     const bool written = (bytes->size() >= kMailRecordSize || file.writeAt(encodeMailHeader(1), 0)) &&
-                         file.writeAt(record, last * kMailRecordSize) && file.sync() &&
-                         file.writeAt(encodeInt16(static_cast<int16_t>(last + 1)), 0) && file.sync();
+                         file.writeAt(records, last * kMailRecordSize) && file.sync() &&
+                         file.writeAt(encodeInt16(header), 0) && file.sync();
     if (!written) {
         reportSaveFailure(kPathFileAccess.description, kPathFileAccess.number);
         return false;
     }
-    ++unread_[mailNameKey(decodeMailRecord(record).To)];
+    for (size_t i = 0; i < recipients.size(); ++i)
+        ++unread_[mailNameKey(decodeMailRecord(std::string_view(records).substr(i * kMailRecordSize)).To)];
     return true;
 }
 

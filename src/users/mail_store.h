@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "core/bot_folder.h"
 #include "core/console.h"
@@ -28,6 +29,9 @@ class MailStore final : public Mail, public Module {
     // Stores a message to `to`; false, with one orange line, when it was not stored (the mail box is full
     // or the file could not be written), so the sender must not be told it was sent.
     [[nodiscard]] bool SendMail(std::string_view to, std::string_view from, std::string_view message);
+    // The same message to every recipient in one write: all are stored, or none (with one orange line).
+    [[nodiscard]] bool SendMails(const std::vector<std::string>& recipients, std::string_view from,
+                                 std::string_view message);
     [[nodiscard]] int CountUnreadMail(const std::string& lowerName) override;
     // The inbox command's answer, lines separated by CR LF; the unread messages shown are marked read.
     std::string ReadInbox(std::string_view recipient);

@@ -43,22 +43,29 @@ TEST(JoinScreen, FullLockdownBansAtTheDoorByTheCredit) {
     }
 }
 
-TEST(JoinScreen, SafelistedUsersPassTheDoorButNotAnArmedEfpFirst) {
+TEST(JoinScreen, TheDoorSparesTheBotSafelistedUsersAndAccessSeventyAndLeavesEfpFirstArmed) {
     ScreenHarness h;
     h.lists.AddToSafelist("Friend");
+    h.users.access["seventy"] = 70;
     h.flood.setFullLockdown(true);
-    h.screen.PreScreenJoin("Friend", "Friend");
-    EXPECT_TRUE(h.screen.JoinOpen());
-    EXPECT_TRUE(h.queue.allBans().empty());
-
     h.flood.setEfpFirst(true);
     h.queue.credit = 0;
-    h.screen.PreScreenJoin("Friend", "Friend");
+    for (const char* name : {"Friend", "Seventy", "quarvelbot"}) {
+        SCOPED_TRACE(name);
+        h.screen.PreScreenJoin(name, name);
+        EXPECT_TRUE(h.screen.JoinOpen());
+    }
+    EXPECT_TRUE(h.queue.allBans().empty());
+    EXPECT_TRUE(h.queue.lines.empty());
+    EXPECT_EQ(h.lists.autoBanList(), (std::vector<std::string>{"", "", ""}));
+
+    // The armed ban waits for the next joiner who is not spared.
+    EXPECT_TRUE(h.flood.EfpFirst());
+    h.users.access["sixtynine"] = 69;
+    h.screen.PreScreenJoin("SixtyNine", "SixtyNine");
     EXPECT_FALSE(h.screen.JoinOpen());
     EXPECT_FALSE(h.flood.EfpFirst());
-    EXPECT_EQ(h.queue.direct, std::vector<std::string>{"/ban Friend EFP First"});
-    EXPECT_EQ(h.queue.lines, (std::vector<Queued>{{"/unban Friend", 3}}));
-    EXPECT_EQ(h.queue.credit, 250);  // the fake's RequiredDelay charges nothing
+    EXPECT_EQ(h.queue.direct, std::vector<std::string>{"/ban SixtyNine EFP First"});
     EXPECT_EQ(h.shown(), (std::vector<Line>{{{"EFP First Sent", White}}}));
 }
 
@@ -147,6 +154,9 @@ TEST(JoinScreen, LockdownByLevelAndInLoadMode) {
         {0, true, 19, {{"/ban user", 3}}},
         {0, true, 20, {}},
         {0, false, 0, {}},
+        // Access 70 and more is never locked out, whatever the level.
+        {100, false, 69, {{"/ban user [Lockdown]", 3}}},
+        {100, false, 70, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.level) + " " + std::to_string(c.access));
@@ -267,7 +277,7 @@ TEST(JoinScreen, PasswordModeOneAsksAndModeTwoBansUnlessSafeOrHighAccess) {
 
 TEST(ChannelSweep, EndsOnTheSingleNameLineTheTimerOrAnotherLine) {
     ScreenHarness h;
-    h.sweep.StartSweep("Clan X", 80, ChannelSweep::Ban);
+    h.sweep.StartSweep("Clan X", "Starter", 80, ChannelSweep::Ban);
     EXPECT_EQ(h.queue.lines, (std::vector<Queued>{{"/who Clan X", 3}}));
     h.queue.clear();
     h.sweep.SweepLine("Users in channel Clan X:");
@@ -279,7 +289,7 @@ TEST(ChannelSweep, EndsOnTheSingleNameLineTheTimerOrAnotherLine) {
               (std::vector<Line>{{{"[Bot] Done Entering Channel-Sweep into BotQue", LightGreen}}}));
 
     // Four users: two lines of two, ended by the timer 100 ms after the first.
-    h.sweep.StartSweep("Clan X", 80, ChannelSweep::Squelch);
+    h.sweep.StartSweep("Clan X", "Starter", 80, ChannelSweep::Squelch);
     h.queue.clear();
     h.sweep.SweepLine("a1, a2");
     h.sweep.SweepLine("a3, a4");
@@ -291,7 +301,7 @@ TEST(ChannelSweep, EndsOnTheSingleNameLineTheTimerOrAnotherLine) {
     EXPECT_EQ(h.queue.lines[0], (Queued{"/squelch a1", 1}));
 
     // A channel that does not exist: the server's next line ends it.
-    h.sweep.StartSweep("Nowhere", 80, ChannelSweep::Ban);
+    h.sweep.StartSweep("Nowhere", "Starter", 80, ChannelSweep::Ban);
     h.sweep.SweepLine("That channel does not exist.");
     EXPECT_EQ(h.sweep.SweepMode(), 0);
 }
@@ -299,9 +309,9 @@ TEST(ChannelSweep, EndsOnTheSingleNameLineTheTimerOrAnotherLine) {
 TEST(ChannelSweep, SparesTheStartersPeersAndTheSafelistAndExilesTheRest) {
     ScreenHarness h;
     h.users.access["peer"] = 80;
-    h.users.access["[oppy]"] = 90;
+    h.users.access["oppy"] = 90;
     h.lists.AddToSafelist("friend");
-    h.sweep.StartSweep("x", 80, ChannelSweep::Exile);
+    h.sweep.StartSweep("x", "Starter", 80, ChannelSweep::Exile);
     h.queue.clear();
     h.sweep.SweepLine("peer, friend");
     h.sweep.SweepLine("[OPPY], foe");
@@ -318,7 +328,7 @@ TEST(ChannelSweep, SparesTheStartersPeersAndTheSafelistAndExilesTheRest) {
 TEST(ChannelSweep, ReadsTheOtherServerFamilysBlankSeparatedList) {
     ScreenHarness h;
     h.users.access["peer"] = 80;
-    h.sweep.StartSweep("Clan Of The Long Name", 80, ChannelSweep::Ban);
+    h.sweep.StartSweep("Clan Of The Long Name", "Starter", 80, ChannelSweep::Ban);
     h.queue.clear();
     h.sweep.SweepLine("Users in channel Clan Of The Long Name: alice peer bob");
     EXPECT_EQ(h.queue.lines, (std::vector<Queued>{{"/ban alice", 2}, {"/ban bob", 2}}));
@@ -333,7 +343,7 @@ TEST(ChannelSweep, ReadsTheOtherServerFamilysBlankSeparatedList) {
     EXPECT_EQ(h.shown(),
               (std::vector<Line>{{{"[Bot] Done Entering Channel-Sweep into BotQue", LightGreen}}}));
     // Or a line that is no list of names ends it at once.
-    h.sweep.StartSweep("x", 80, ChannelSweep::Ban);
+    h.sweep.StartSweep("x", "Starter", 80, ChannelSweep::Ban);
     h.sweep.SweepLine("Users in channel x: erin");
     h.sweep.SweepLine("You are not a channel operator, so you cannot do that!");
     EXPECT_EQ(h.sweep.SweepMode(), 0);
@@ -343,7 +353,7 @@ TEST(ChannelSweep, ReadsTheOtherServerFamilysBlankSeparatedList) {
 // line, and a squelch sweep never turns into bans.
 TEST(ChannelSweep, AnAnswerThatEndsTheSweepDuringItsOwnSendStopsIt) {
     ScreenHarness h;
-    h.sweep.StartSweep("x", 80, ChannelSweep::Squelch);
+    h.sweep.StartSweep("x", "Starter", 80, ChannelSweep::Squelch);
     h.queue.clear();
     h.queue.onQueue = [&](std::string_view line) {
         if (line == "/squelch a1") h.sweep.SweepLine("You are not a channel operator here.");

@@ -21,12 +21,13 @@ TEST(ModerationModule, BanNoticesOfBothFamiliesMarkRememberAndForget) {
         SCOPED_TRACE(form);
         ModuleHarness h;
         h.lists.AddToSafelist("friend");
-        h.module.HandleBanInfo("Pest" + form);
-        h.module.HandleBanInfo("friend" + form);
+        h.users.access["boss"] = 70;
+        for (const char* name : {"Pest", "friend", "Boss", "QuarvelBot"}) h.module.HandleBanInfo(name + form);
         EXPECT_TRUE(h.roster.isBanned("Pest"));
         EXPECT_TRUE(h.roster.isBanned("friend"));
         EXPECT_TRUE(h.lists.IsOnAutoBanList("pest"));
-        EXPECT_FALSE(h.lists.IsOnAutoBanList("friend"));
+        // The spared are never remembered for a ban on their return.
+        for (const char* name : {"friend", "boss", "quarvelbot"}) EXPECT_FALSE(h.lists.IsOnAutoBanList(name));
         // Without operator status nobody is remembered for the auto-ban.
         h.chat.HaveOps = false;
         h.module.HandleBanInfo("Other" + form);
@@ -55,7 +56,7 @@ TEST(ModerationModule, DiabloTwoNoticesNameTheAccountAndKicksNeverReachASweep) {
     h.queue.diablo = true;
     h.module.HandleBanInfo("Char*Pest was banned by *Op (x).");
     EXPECT_TRUE(h.screen.CheckAutoBan("Pest"));
-    h.module.sweep().StartSweep("x", 80, ChannelSweep::Ban);
+    h.module.sweep().StartSweep("x", "Starter", 80, ChannelSweep::Ban);
     h.queue.clear();
     h.module.HandleBanInfo("alice, bob");
     h.module.HandleBanInfo("carol was kicked out of the channel by Op (spam, flood).");
@@ -67,7 +68,7 @@ TEST(ModerationModule, OtherLinesGoToARunningSweepOnly) {
     ModuleHarness h;
     h.module.HandleBanInfo("alice, bob");
     EXPECT_TRUE(h.queue.lines.empty());
-    h.module.sweep().StartSweep("x", 80, ChannelSweep::Ban);
+    h.module.sweep().StartSweep("x", "Starter", 80, ChannelSweep::Ban);
     h.queue.clear();
     h.module.HandleBanInfo("alice, bob");
     h.module.HandleBanInfo("carol was banned by QuarvelBot.");  // not a list line, and not the list's end

@@ -22,7 +22,7 @@ struct ScreenHarness : ConsoleHarness {
     FloodGuard flood{{clock, console, settings, chat, config, queue, lists, users, [] {}}};
     PasswordGuard password{settings, queue, flood};
     JoinScreen screen{{console, settings, chat, queue, roster, lists, flood, password, users}};
-    ChannelSweep sweep{clock, console, queue, lists, users};
+    ChannelSweep sweep{clock, console, chat, queue, lists, users};
 
     ScreenHarness() {
         chat.HaveOps = true;

@@ -151,6 +151,36 @@ TEST(SendMail, AFullBoxRefusesNewMail) {
     EXPECT_EQ(h.mail.CountUnreadMail("carol"), 1);
 }
 
+// Mail to many users: one block of records after the stored ones, counted at once; a box that cannot take
+// them all takes none, so a half-sent mass mail never happens.
+TEST(SendMails, AllRecordsFollowTheStoredOnesOrNoneWhenTheyDoNotFit) {
+    MailHarness h;
+    h.dir.write("mail.dat", mailFile({record("bob", "old")}));
+    h.mail.load();
+    ASSERT_TRUE(h.mail.SendMails({"Bob", "carol", "Dave"}, "Alice", "party at 8"));
+    const std::string file = h.box();
+    EXPECT_EQ(mailHeader(file), 5);
+    EXPECT_EQ(mailCount(file), 4u);
+    const char* to[] = {"bob", "Bob", "carol", "Dave"};
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(decodeMailRecord(mailRecordBytes(file, i)).To, to[i]);
+    EXPECT_EQ(decodeMailRecord(mailRecordBytes(file, 3)),
+              (MailRecord{"Dave", "Alice", "12-11 14:03:22", "party at 8", false}));
+    EXPECT_EQ(h.mail.CountUnreadMail("bob"), 2);
+    EXPECT_EQ(h.mail.CountUnreadMail("dave"), 1);
+    EXPECT_TRUE(h.said().empty());
+
+    // Room for two more, three asked: nothing is written.
+    MailHarness full;
+    const std::vector<std::string> records(kMailLastRecord - 3, record("bob", "x", true));
+    full.dir.write("mail.dat", mailFile(records));
+    full.mail.load();
+    EXPECT_FALSE(full.mail.SendMails({"a", "b", "c"}, "Alice", "hi"));
+    EXPECT_EQ(full.said(), (std::vector<Line>{{{"Error saving mail.dat: Overflow #6", Orange}}}));
+    EXPECT_EQ(Bytes(full.box()), Bytes(mailFile(records)));
+    EXPECT_TRUE(full.mail.SendMails({"a", "b"}, "Alice", "hi"));
+    EXPECT_EQ(mailHeader(full.box()), kMailLastRecord);
+}
+
 TEST(MailFile, HostileFilesAreReadWithinTheirBytes) {
     const std::string two = record("bob", "a") + record("bob", "b");
     const struct {
