@@ -65,7 +65,7 @@ struct ParserHarness : ConsoleHarness {
         answer("kick", "kicked");                                        // M, 50
         answer("getpass", "Current Password: [tulip]", /*force=*/true);  // M, 70
         answer("ver", "Quarvel v1.9.0 (Tamsel Edition)");                // G, 20
-        answer("users", "Users: a, b\r\n\r\nUsers: c");                  // G, 40
+        answer("users", CommandResult::fromLines({"Users: a, b", "", "Users: c"}));  // G, 40
         answer("inbox", "You have no mail.", /*force=*/true);            // G, anyone
         answer("clearmsgs", "Cleared *0* read messages.");               // G, anyone
         answer("createclan", "Clan creation started.");                  // G, console only
