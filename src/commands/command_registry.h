@@ -27,7 +27,8 @@ class CommandResult {
     CommandResult(std::string line) {  // NOLINT(google-explicit-constructor): handlers return texts
         if (!line.empty()) addLine(std::move(line));
     }
-    CommandResult(const char* line) : CommandResult(std::string(line)) {}  // NOLINT(google-explicit-constructor)
+    CommandResult(const char* line)
+        : CommandResult(std::string(line)) {}  // NOLINT(google-explicit-constructor)
     CommandResult(std::string_view line) : CommandResult(std::string(line)) {}  // NOLINT
 
     // The lines a handler built, each one line as above.

@@ -100,8 +100,10 @@ void registerInfoCommands(CommandRegistry& r, const InfoCommandDeps& d) {
     });
     bind("time", time);
     bind("lastwhisper", lastWhisper);
-    bind("pingme", [](const InfoCommandDeps& d, CommandCall& c) -> CommandResult { return pingOf(d, c.speaker); });
-    bind("ping", [](const InfoCommandDeps& d, CommandCall& c) -> CommandResult { return pingOf(d, c.wordAt(0)); });
+    bind("pingme",
+         [](const InfoCommandDeps& d, CommandCall& c) -> CommandResult { return pingOf(d, c.speaker); });
+    bind("ping",
+         [](const InfoCommandDeps& d, CommandCall& c) -> CommandResult { return pingOf(d, c.wordAt(0)); });
 }
 
 }  // namespace quarvel

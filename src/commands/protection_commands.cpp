@@ -128,10 +128,9 @@ CommandResult statusText(const ProtectionCommandDeps& d) {
          "OPS:>>  RepeatBan: " + std::to_string(s.RepeatBan) + ";  FastTalkBan: " + b(s.FastTalkBan) +
              ";  IgnoreGuests: " + b(s.IgnoreGuests) + ";  SmartBan: " + b(s.SmartBan) +
              ";  IPBan: " + b(s.IPBan) + ";  BotBan: " + b(s.BotBan),
-         "OPS:>>  EFP: " + std::string(d.flood.FullLockdown() ? "1" : "0") +
-             ";  Lockdown Access: " + std::to_string(d.flood.LockdownLevel()) +
-             "; LoadMode: " + b(d.loadMode.LoadMode()) + " (Upper): " + std::to_string(s.LoadUpper) +
-             " (Lower): " + std::to_string(s.LoadLower)});
+         "OPS:>>  EFP: " + std::string(d.flood.FullLockdown() ? "1" : "0") + ";  Lockdown Access: " +
+             std::to_string(d.flood.LockdownLevel()) + "; LoadMode: " + b(d.loadMode.LoadMode()) +
+             " (Upper): " + std::to_string(s.LoadUpper) + " (Lower): " + std::to_string(s.LoadLower)});
 }
 
 std::string passModeText(uint8_t mode) {

@@ -92,7 +92,8 @@ void Ranks::applyRankUnasked(std::string_view member, int16_t access, std::strin
     (void)applyRank({member, access, std::string(rankName)}, {}, /*speakerIsBot=*/true, /*asked=*/false);
 }
 
-std::string Ranks::applyRank(const Request& request, std::string_view speaker, bool speakerIsBot, bool asked) {
+std::string Ranks::applyRank(const Request& request, std::string_view speaker, bool speakerIsBot,
+                             bool asked) {
     const std::string_view user = request.user;
     int64_t access = request.access;
     std::string rankName = request.rankName;

@@ -31,7 +31,8 @@ class UserDatabase : public UserAccess {
     [[nodiscard]] static std::optional<std::string> refuseField(std::string_view value);
     // What a command may not store as the named field ("name", "flags", "rank"): a line break or another
     // control byte, or what `refuseField` refuses. Files already holding such bytes still load as they are.
-    [[nodiscard]] static std::optional<std::string> refuseTyped(std::string_view field, std::string_view value);
+    [[nodiscard]] static std::optional<std::string> refuseTyped(std::string_view field,
+                                                                std::string_view value);
 
     // Adds or updates a user. Refuses (false, nothing changed) an empty name and texts `refuseField`
     // refuses; true when the table holds the values. Callers storing typed text ask `refuseTyped` first.

@@ -22,22 +22,12 @@ struct StoredTextBot {
     BotHarness h;
     explicit StoredTextBot(std::string_view optionsExtra = "", std::string_view settingsExtra = "",
                            std::string_view victim = "\"Victim\",10,\"\",\"\"\r\n") {
-        h.dir.write("settings.ini", "[Options]\r\nGetNews=False\r\nProfile=Main.ini\r\n" +
-                                        std::string(optionsExtra) + std::string(settingsExtra));
-        h.dir.write("profiles/Main.ini",
-                    "[Config]\r\nusername=QuarvelBot\r\npassword=pw\r\ncdkey=1234567890123\r\nproduct=RATS\r\n"
-                    "server=10.0.0.1\r\nhome=Home\r\nusebnls=False\r\ntrigger=!\r\n");
-        h.dir.write("users.txt",
-                    "\"Twenty\",20,\"\",\"\"\r\n\"Sixty\",60,\"\",\"\"\r\n\"Seventy\",70,\"\",\"\"\r\n"
-                    "\"Eighty\",80,\"\",\"\"\r\n\"Owner\",100,\"\",\"\"\r\n" + std::string(victim));
         h.dir.write("safelist.txt", "Victim\r\n");
         h.dir.write("ranks.txt", kRanksFile);
-        writeStarcraftFiles(h.dir);
-        h.bot.Load();
-        h.bot.onMainWindowShown();
-        h.bot.mnuConnect();
-        h.bnet.injectConnected();
-        h.bnet.injectData(bncs(0x0A, nt("QuarvelBot") + nt("RATS") + nt("QuarvelBot")));
+        logOnToChat(h, std::string(optionsExtra) + std::string(settingsExtra),
+                    "\"Twenty\",20,\"\",\"\"\r\n\"Sixty\",60,\"\",\"\"\r\n\"Seventy\",70,\"\",\"\"\r\n"
+                    "\"Eighty\",80,\"\",\"\"\r\n\"Owner\",100,\"\",\"\"\r\n" +
+                        std::string(victim));
         h.bnet.injectData(chatEvent(7, "QuarvelBot", "Home"));
         h.bnet.injectData(chatEvent(1, "QuarvelBot", kStarcraft, kOps));
         h.clock.advance(60000);
@@ -80,7 +70,8 @@ TEST(StoredText, ARankWithALineBreakIsRefusedAndNeverBecomesACommand) {
         const char* question;
     };
     const Case cases[] = {
-        {"add, whois", "", "Sixty", "!add Victim 10 x\r\n/ban Owner", kControlRefusal, "Twenty", "!whois Victim"},
+        {"add, whois", "", "Sixty", "!add Victim 10 x\r\n/ban Owner", kControlRefusal, "Twenty",
+         "!whois Victim"},
         {"add, whois pattern", "", "Sixty", "!add Victim 10 x\r\n/ban Owner", kControlRefusal, "Twenty",
          "!whois vic*"},
         {"add, echoed whois", "WhisperCmds=True\r\n", "Sixty", "!add Victim 10 x\r\n/ban Owner",
@@ -129,8 +120,8 @@ TEST(StoredText, NoAnswerLineBeginsWithASlash) {
 }
 
 TEST(StoredText, GreetAndIdleTemplatesWithLineBreaksAreRefused) {
-    for (const char* request :
-         {"!setgreet \n/ban Owner", "!setgreet \r/ban Owner", "!setidle \r\n/ban Owner", "!setgreet \x01/ban"}) {
+    for (const char* request : {"!setgreet \n/ban Owner", "!setgreet \r/ban Owner", "!setidle \r\n/ban Owner",
+                                "!setgreet \x01/ban"}) {
         SCOPED_TRACE(request);
         StoredTextBot b("", "[GreetIdle]\r\nGreetOn=True\r\nGreetMsg=hello\r\n");
         b.say("Seventy", request);

@@ -228,7 +228,8 @@ TEST(RankDisplay, ConsoleLinesRoundTripAndList) {
     EXPECT_EQ(readRanksFile(file).table, h.ranks.table());
 
     using Lines = std::vector<std::string>;
-    EXPECT_EQ(h.ranks.RankList(), (Lines{"Chieftan/100, Shaman/80, Grunt/40, Peon/20, [more]", "Probation/10 (5 ranks)"}));
+    EXPECT_EQ(h.ranks.RankList(),
+              (Lines{"Chieftan/100, Shaman/80, Grunt/40, Peon/20, [more]", "Probation/10 (5 ranks)"}));
     RankTable unnamed;
     for (const char* name : {"", "A", "B", "C", "D", ""})
         unnamed.ranks.push_back({name, static_cast<int16_t>(std::strlen(name)), "", false, ""});
@@ -314,7 +315,8 @@ TEST(ApplyRank, RequestsAndAnswers) {
         {"safe 5", "Sixty", false, "That user has higher access or is safelisted", "safe",
          UserEntry{"safe", 30, "", ""}, true},
         // The console and the bot name only ranks of the table: another would bring their own access.
-        {"bob 1000 Grnt", "Quarvel", true, "User's current rank not found in list", "bob", std::nullopt, false},
+        {"bob 1000 Grnt", "Quarvel", true, "User's current rank not found in list", "bob", std::nullopt,
+         false},
         {"bob Grnt", "Quarvel", true, "User's current rank not found in list", "bob", std::nullopt, false},
     };
     for (const Case& c : cases) {
@@ -528,7 +530,8 @@ TEST(ClanAutoRank, MemberListWithTheRankSystem) {
 TEST(ClanAutoRank, AMemberNameIsNeverReadAsWords) {
     ClanHarness h(true);
     h.loadUsers("\"Owner\",100,\"\",\"\"\r\n\"manual\",10,\"\",\"Peon\"\r\n");
-    h.clan.syncMemberList(members({{"Mallory 999", 2}, {"Owner 0", 2}, {"Eve\r\n/ban Owner", 2}, {"manual", 4}}));
+    h.clan.syncMemberList(
+        members({{"Mallory 999", 2}, {"Owner 0", 2}, {"Eve\r\n/ban Owner", 2}, {"manual", 4}}));
     EXPECT_EQ(h.users(), "Mallory 999 40 C Grunt | Owner 0 40 C Grunt | Owner 100   | manual 10  Peon");
 }
 

@@ -197,7 +197,8 @@ TEST(Answers, ListUsersBreaksAfterEveryFifth) {
     EXPECT_EQ(h.db.ListUsers(), (Lines{"a {1}, b {1}, c {1}, d {1}, e {1}", "Users: (5 users)"}));
     for (const char* n : {"f", "g", "h"}) h.db.SetUser(n, 2, "", "");
     h.db.RemoveUser("h");  // blank slots after the last user change nothing
-    EXPECT_EQ(h.db.ListUsers(), (Lines{"a {1}, b {1}, c {1}, d {1}, e {1}, ", "Users: f {2}, g {2}(7 users)"}));
+    EXPECT_EQ(h.db.ListUsers(),
+              (Lines{"a {1}, b {1}, c {1}, d {1}, e {1}, ", "Users: f {2}, g {2}(7 users)"}));
 }
 
 TEST(LoadUsers, RoundTripKeepsOrderAndBytes) {
