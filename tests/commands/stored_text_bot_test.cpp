@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "../clan/clan_harness.h"
 #include "commands_bot_harness.h"
 
 namespace quarvel::test {
@@ -171,6 +172,29 @@ TEST(StoredText, RankChangesRespectTheSafelistAndTheRankTable) {
     // A rank of the table is still set from the console.
     b.h.bot.inputLine("/setrank Victim Grunt");
     EXPECT_EQ(b.victim(), "\"Victim\",40,\"\",\"Grunt\"\r");
+}
+
+// The server's clan member list holds names: a blank or a number in one is part of the name.
+TEST(StoredText, ClanMemberNamesAreNeverReadAsWords) {
+    BotHarness h;
+    h.dir.write("ranks.txt", std::string(kRanksFile) + "[Grunt]=Grunt\r\n");
+    h.dir.write("settings.ini",
+                "[Options]\r\nGetNews=False\r\nProfile=Main.ini\r\nRanksFile=True\r\n[Clan]\r\n"
+                "AutoClanRank=True\r\n");
+    h.dir.write("profiles/Main.ini",
+                "[Config]\r\nusername=QuarvelBot\r\npassword=pw\r\ncdkey=1234567890123\r\nproduct=PX3W\r\n"
+                "server=10.0.0.1\r\nhome=Home\r\nusebnls=True\r\ntrigger=!\r\n");
+    h.dir.write("users.txt", "\"Owner\",100,\"\",\"\"\r\n");
+    writeStarcraftFiles(h.dir);
+    h.bot.Load();
+    h.bot.onMainWindowShown();
+    h.bot.mnuConnect();
+    h.bnet.injectConnected();
+    h.bnet.injectData(bncs(0x0A, nt("QuarvelBot") + nt("PX3W") + nt("QuarvelBot")));
+    h.bnet.injectData(bncs(0x7D, memberList({member("Mallory 999", 2, 1), member("Owner 0", 2, 1)})));
+    EXPECT_EQ(
+        h.dir.read("users.txt"),
+        "\"Owner\",100,\"\",\"\"\r\n\"Mallory 999\",40,\"\",\"Grunt\"\r\n\"Owner 0\",40,\"\",\"Grunt\"\r\n");
 }
 
 }  // namespace
