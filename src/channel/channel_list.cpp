@@ -207,19 +207,19 @@ int16_t ChannelList::GetBanCount() const {
     return static_cast<int16_t>(std::min<size_t>(banned_.size(), std::numeric_limits<int16_t>::max()));
 }
 
-std::string ChannelList::GetBannedList() const {
+std::vector<std::string> ChannelList::GetBannedList() const {
     std::vector<const std::string*> listed;
     for (const std::string& slot : banned_) {
         if (!slot.empty()) listed.push_back(&slot);
     }
-    std::string text = "Banned: ";
+    std::vector<std::string> lines{"Banned: "};
     for (size_t i = 0; i < listed.size(); ++i) {
-        text += *listed[i];
-        if (i + 1 < listed.size()) text += ", ";
-        if ((i + 1) % kNamesPerBannedLine == 0) text += "\r\nBanned: ";
+        lines.back() += *listed[i];
+        if (i + 1 < listed.size()) lines.back() += ", ";
+        if ((i + 1) % kNamesPerBannedLine == 0) lines.emplace_back("Banned: ");
     }
-    text += "(" + std::to_string(listed.size()) + " users)";
-    return text;
+    lines.back() += "(" + std::to_string(listed.size()) + " users)";
+    return lines;
 }
 
 void ChannelList::runBanCheck(uint8_t Mode, RosterChecks& checks) {

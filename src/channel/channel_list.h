@@ -58,7 +58,7 @@ class ChannelList {
     // Slots of the banned list, blanked ones included.
     [[nodiscard]] int16_t GetBanCount() const;
     // "Banned: " lines of five names, CR LF between lines, ending "(" count " users)".
-    [[nodiscard]] std::string GetBannedList() const;
+    [[nodiscard]] std::vector<std::string> GetBannedList() const;
     void ClearBanList() { banned_.clear(); }
 
     // Mode 0 the bot check, 1 the shitlist, 2 the lockdown, for every user present; other modes do nothing.

@@ -5,15 +5,13 @@
 
 namespace quarvel {
 
-std::string clanInfo(const ClanListModel& list, std::string_view pattern) {
+std::vector<std::string> clanInfo(const ClanListModel& list, std::string_view pattern) {
     const std::string lowered = toLower(pattern);
-    std::string answer;
-    for (const ClanListItem& item : list.items()) {
-        if (!LikeMatch(toLower(item.name), lowered)) continue;
-        if (!answer.empty()) answer += "\r\n";
-        answer += item.toolTip();
-    }
-    return answer.empty() ? std::string(pattern) + " was not found in the clan list." : answer;
+    std::vector<std::string> lines;
+    for (const ClanListItem& item : list.items())
+        if (LikeMatch(toLower(item.name), lowered)) lines.push_back(item.toolTip());
+    if (lines.empty()) lines.push_back(std::string(pattern) + " was not found in the clan list.");
+    return lines;
 }
 
 namespace {
@@ -57,7 +55,7 @@ CommandResult crank(const Deps& d, CommandCall& call) {
         change = &War3Parse::WC3ChangeToShaman;
         label = " to shaman.";
     } else {
-        return clanInfo(d.clan.list(), name);  // looking someone up changes nothing
+        return CommandResult::fromLines(clanInfo(d.clan.list(), name));  // looking someone up changes nothing
     }
     if (!mayModerate(d, call, name)) return std::string(kRefused);
     // Without a clan the request goes nowhere; the server's answer would report the outcome anyway.
@@ -75,7 +73,7 @@ CommandResult cremove(const Deps& d, CommandCall& call) {
 
 CommandResult cinfo(const Deps& d, CommandCall& call) {
     if (call.wordAt(0).empty()) return kNotTaken;
-    return clanInfo(d.clan.list(), call.wordAt(0));
+    return CommandResult::fromLines(clanInfo(d.clan.list(), call.wordAt(0)));
 }
 
 CommandResult createClan(const Deps& d, CommandCall& call) {

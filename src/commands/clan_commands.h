@@ -23,6 +23,6 @@ void registerClanCommands(CommandRegistry& registry, const ClanCommandDeps& deps
 
 // The clan list's tool tips of the members whose names fit `pattern` (without regard to case), one a
 // line; or `pattern` + " was not found in the clan list.".
-[[nodiscard]] std::string clanInfo(const ClanListModel& list, std::string_view pattern);
+[[nodiscard]] std::vector<std::string> clanInfo(const ClanListModel& list, std::string_view pattern);
 
 }  // namespace quarvel

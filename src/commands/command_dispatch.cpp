@@ -41,13 +41,13 @@ CommandResult guarded(Ask ask) {
     }
 }
 
-// An answer line that starts with the speaker's own words must not turn them into a server command
-// ("!ping /ban x" would otherwise ban with nobody's access checked): its leading slashes go.
-std::string withoutEchoedSlash(std::string line, std::string_view args) {
-    if (line.empty() || line.front() != '/') return line;
-    const std::string lead = toLower(std::string_view(line).substr(0, line.find(' ')));
-    if (toLower(args).find(lead) == std::string::npos) return line;
-    line.erase(0, line.find_first_not_of('/'));
+// An answer line to a chat user must not begin with "/": the line starts with somebody's words (a name or
+// rank stored earlier, the speaker's own text, a script's answer built from them), and said as it is it
+// would become a server command with nobody's access checked. Its leading slashes go, with any blanks
+// before them.
+std::string withoutLeadingSlash(std::string line) {
+    const size_t first = line.find_first_not_of(' ');
+    if (first != std::string::npos && line[first] == '/') line.erase(0, line.find_first_not_of("/ "));
     return line;
 }
 
@@ -137,14 +137,14 @@ CommandResult CommandDispatch::askFamilies(CommandCall& call) {
 }
 
 void CommandDispatch::routeAnswer(const CommandResult& answer, const CommandCall& call) {
-    std::vector<std::string> lines = splitAt(answer, "\r\n");
+    std::vector<std::string> lines = answer.lines();
     if (!call.fromConsole)
-        for (std::string& line : lines) line = withoutEchoedSlash(std::move(line), call.args);
+        for (std::string& line : lines) line = withoutLeadingSlash(std::move(line));
     const bool toConsole = call.fromConsole && !call.consoleEcho;
-    const bool asCommand = lines.front().starts_with('/');
-    // A forced whisper (a password, mail) stays private even when a user asks for the echo.
-    const bool whisper = !asCommand && ((d_.settings.WhisperCmds && !call.consoleEcho) ||
-                                        (call.forceWhisper && !call.fromConsole));
+    // A forced whisper (a password, mail) stays private even when a user asks for the echo. The console's
+    // echoed answers are never whispered: one that begins with "/" goes out as a command.
+    const bool whisper =
+        (d_.settings.WhisperCmds && !call.consoleEcho) || (call.forceWhisper && !call.fromConsole);
     const std::string prefix = whisper ? "/w " + call.speaker + " " : std::string();
     for (const std::string& line : lines) {
         if (trimBlanks(line).empty()) continue;

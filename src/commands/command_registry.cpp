@@ -9,6 +9,32 @@ size_t familyIndex(Family family) { return static_cast<size_t>(family); }
 
 }  // namespace
 
+CommandResult CommandResult::fromLines(std::vector<std::string> lines) {
+    CommandResult result;
+    for (std::string& line : lines) result.addLine(std::move(line));
+    return result;
+}
+
+CommandResult CommandResult::fromLineEnds(std::string_view text) {
+    if (text.empty()) return {};
+    CommandResult result;
+    for (;;) {
+        const size_t end = text.find("\r\n");
+        result.addLine(std::string(text.substr(0, end)));
+        if (end == std::string_view::npos) return result;
+        text.remove_prefix(end + 2);
+    }
+}
+
+std::string CommandResult::text() const {
+    std::string out;
+    for (const std::string& line : lines_) {
+        if (&line != &lines_.front()) out += "\r\n";
+        out += line;
+    }
+    return out;
+}
+
 CommandRegistry::CommandRegistry(const BotSettings& settings)
     : settings_(settings), handlers_(commandTable().size()) {
     const auto table = commandTable();

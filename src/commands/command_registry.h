@@ -12,12 +12,46 @@
 
 #include "commands/command_table.h"
 #include "core/bot_settings.h"
+#include "core/stored_text.h"
 
 namespace quarvel {
 
-// A handler's answer: empty when it did not take the command (the next family is asked), a single blank
-// when it took it and says nothing, otherwise the answer, lines separated by CR LF.
-using CommandResult = std::string;
+// A handler's answer, as the lines the handler built: no lines when it did not take the command (the next
+// family is asked), a single blank line when it took it and says nothing. A line never holds a line break:
+// a CR or LF inside the text given for a line, which can only have come with someone's words, becomes a
+// blank, so stored words never make a line of their own.
+class CommandResult {
+  public:
+    CommandResult() = default;
+    // One line; an empty text is an answer not taken.
+    CommandResult(std::string line) {  // NOLINT(google-explicit-constructor): handlers return texts
+        if (!line.empty()) addLine(std::move(line));
+    }
+    CommandResult(const char* line)
+        : CommandResult(std::string(line)) {}  // NOLINT(google-explicit-constructor)
+    CommandResult(std::string_view line) : CommandResult(std::string(line)) {}  // NOLINT
+
+    // The lines a handler built, each one line as above.
+    static CommandResult fromLines(std::vector<std::string> lines);
+    // A text whose CR LF pairs are its writer's own line ends (a script's answer, a stored list's text): one
+    // line for each.
+    static CommandResult fromLineEnds(std::string_view text);
+
+    void addLine(std::string line) { lines_.push_back(asOneLine(std::move(line))); }
+    [[nodiscard]] bool empty() const { return lines_.empty(); }
+    [[nodiscard]] const std::vector<std::string>& lines() const { return lines_; }
+    // The lines joined by CR LF, as the console shows them in one entry.
+    [[nodiscard]] std::string text() const;
+
+    friend bool operator==(const CommandResult& a, const CommandResult& b) { return a.lines_ == b.lines_; }
+    // Compared with a text, the lines joined by CR LF are compared.
+    friend bool operator==(const CommandResult& a, std::string_view text) { return a.text() == text; }
+    friend bool operator==(const CommandResult& a, const char* text) { return a.text() == text; }
+    friend bool operator==(const CommandResult& a, const std::string& text) { return a.text() == text; }
+
+  private:
+    std::vector<std::string> lines_;
+};
 inline const CommandResult kNotTaken;
 inline const CommandResult kSilent = " ";
 

@@ -16,14 +16,14 @@ std::string ToggleOption(bool& option, std::string_view word) {
     return option ? " is enabled." : " is disabled.";
 }
 
-std::string CommandHelpText() {
-    return "Partial list: [10] whoami, [20] ?ver, whois, say, ping[me], mail [40] users, seen <user>, .uptime"
-           "\r\n"
-           "[50] cq, k, safelist, banned, cbl [60] whispercmds, b, u, tb, squelch, promote, demote\r\n"
-           "[70] status, greet, idle, ipban, unipban, exile, unexile, shitlist, tagban, ignoreguests\r\n"
-           "[80] j, home, des, rejoin, cb, <option> <on/off/1/0>, c, invite, pass [90] sethome, f, efp, fw, "
-           "mailall\r\n"
-           "[100] opsmode, settrig, vbs, rs, set<name/pass/key/expkey>, reconnect, quit";
+std::vector<std::string> CommandHelpText() {
+    return {
+        "Partial list: [10] whoami, [20] ?ver, whois, say, ping[me], mail [40] users, seen <user>, .uptime",
+        "[50] cq, k, safelist, banned, cbl [60] whispercmds, b, u, tb, squelch, promote, demote",
+        "[70] status, greet, idle, ipban, unipban, exile, unexile, shitlist, tagban, ignoreguests",
+        "[80] j, home, des, rejoin, cb, <option> <on/off/1/0>, c, invite, pass [90] sethome, f, efp, fw, "
+        "mailall",
+        "[100] opsmode, settrig, vbs, rs, set<name/pass/key/expkey>, reconnect, quit"};
 }
 
 std::string triggerCode(std::string_view trigger) {

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quarvel {
 
@@ -12,7 +13,7 @@ namespace quarvel {
 [[nodiscard]] std::string ToggleOption(bool& option, std::string_view word);
 
 // The answer of the commands command: five lines separated by CR LF.
-[[nodiscard]] std::string CommandHelpText();
+[[nodiscard]] std::vector<std::string> CommandHelpText();
 
 // The trigger's character code as four digits with leading zeros ("." gives "0046"), as the trigger
 // answers show it after "ALT+". Empty for an empty trigger.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "commands/command_texts.h"
+#include "core/stored_text.h"
 #include "core/text.h"
 
 namespace quarvel {
@@ -27,6 +28,7 @@ CommandResult rejoin(const ControlCommandDeps& d, CommandCall&) {
 }
 
 CommandResult setHome(const ControlCommandDeps& d, CommandCall& c) {
+    if (auto refusal = refuseStoredText("home channel", c.args)) return *refusal;
     // A profile that could not be written has said so in orange; nothing is reported as set.
     if (!d.profiles.changeKey("home", c.args)) return kSilent;
     return "Home Channel: " + c.args;
@@ -36,6 +38,7 @@ CommandResult setTrigger(const ControlCommandDeps& d, CommandCall& c) {
     // The trigger must stay one character: anything else leaves it as it is.
     const std::string_view trigger = trim(c.wordAt(0));
     if (trigger.size() != 1) return kNotTaken;
+    if (auto refusal = refuseStoredText("trigger", trigger)) return *refusal;
     if (!d.profiles.changeKey("trigger", trigger)) return kSilent;
     return "Trigger set to: '" + std::string(trigger) + "' (ALT+" + triggerCode(trigger) + ")";
 }
@@ -45,6 +48,7 @@ CommandResult setAccountKey(const ControlCommandDeps& d, const CommandCall& c, s
                             std::string answer) {
     const std::string_view value = c.wordAt(0);
     if (value.empty()) return kNotTaken;
+    if (auto refusal = refuseStoredText(key, value)) return *refusal;
     if (!d.profiles.changeKey(key, value)) return kSilent;
     return answer;
 }

@@ -5,7 +5,7 @@
 namespace quarvel {
 
 void registerHelpCommands(CommandRegistry& registry) {
-    registry.attach("commands", [](CommandCall&) { return CommandHelpText(); });
+    registry.attach("commands", [](CommandCall&) { return CommandResult::fromLines(CommandHelpText()); });
 }
 
 }  // namespace quarvel

@@ -21,7 +21,7 @@ CommandResult whoAmI(const InfoCommandDeps& d, CommandCall& c) {
 
 CommandResult whoIs(const InfoCommandDeps& d, CommandCall& c) {
     const std::string_view name = c.wordAt(0);
-    if (name.find('*') != std::string_view::npos) return d.users.FindUsers(name);
+    if (name.find('*') != std::string_view::npos) return CommandResult::fromLines(d.users.FindUsers(name));
     if (c.speakerIsBot) d.queue.QueueLine("/whois " + std::string(name), 1);
     return d.users.DescribeUser(name);
 }
@@ -32,7 +32,7 @@ CommandResult ranks(const InfoCommandDeps& d, CommandCall& c) {
         d.ranks.ShowRankTable();
         return kSilent;
     }
-    return d.ranks.RankList();
+    return CommandResult::fromLines(d.ranks.RankList());
 }
 
 CommandResult uptime(const InfoCommandDeps& d, CommandCall&) {
@@ -82,22 +82,28 @@ void registerInfoCommands(CommandRegistry& r, const InfoCommandDeps& d) {
     bind("lastseen", [](const InfoCommandDeps& d, CommandCall& c) {
         return CommandResult(d.lastSeen.LastSeenReply(c.wordAt(0)));
     });
-    bind("users", [](const InfoCommandDeps& d, CommandCall&) { return "Users: " + d.users.ListUsers(); });
+    bind("users", [](const InfoCommandDeps& d, CommandCall&) {
+        std::vector<std::string> lines = d.users.ListUsers();
+        lines.front().insert(0, "Users: ");
+        return CommandResult::fromLines(std::move(lines));
+    });
     bind("ranks", ranks);
-    bind("where", [](const InfoCommandDeps& d, CommandCall&) {
+    bind("where", [](const InfoCommandDeps& d, CommandCall&) -> CommandResult {
         return d.chat.BotName + " in " + d.chat.CurrentChannel;
     });
-    bind("server", [](const InfoCommandDeps& d, CommandCall&) {
+    bind("server", [](const InfoCommandDeps& d, CommandCall&) -> CommandResult {
         return "I am currently connected to " + d.config.server + ".";
     });
     bind("uptime", uptime);
-    bind("ver", [](const InfoCommandDeps& d, CommandCall&) {
+    bind("ver", [](const InfoCommandDeps& d, CommandCall&) -> CommandResult {
         return "Quarvel " + d.versionText + " (Tamsel Edition)";
     });
     bind("time", time);
     bind("lastwhisper", lastWhisper);
-    bind("pingme", [](const InfoCommandDeps& d, CommandCall& c) { return pingOf(d, c.speaker); });
-    bind("ping", [](const InfoCommandDeps& d, CommandCall& c) { return pingOf(d, c.wordAt(0)); });
+    bind("pingme",
+         [](const InfoCommandDeps& d, CommandCall& c) -> CommandResult { return pingOf(d, c.speaker); });
+    bind("ping",
+         [](const InfoCommandDeps& d, CommandCall& c) -> CommandResult { return pingOf(d, c.wordAt(0)); });
 }
 
 }  // namespace quarvel

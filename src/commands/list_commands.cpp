@@ -1,5 +1,6 @@
 // The stored-list commands: each change is saved at once, since the lists are what the owner keeps.
 #include "commands/moderation_commands.h"
+#include "core/stored_text.h"
 
 namespace quarvel {
 namespace {
@@ -16,8 +17,9 @@ constexpr bool kReportSave = false;  // not quiet: a command's save is the owner
 
 CommandResult shitlist(const Deps& d, CommandCall& call) {
     StoredLists& lists = d.moderation.lists();
-    if (call.wordAt(0).empty()) return "Shitlist: " + lists.ShitlistText();
+    if (call.wordAt(0).empty()) return CommandResult::fromLineEnds("Shitlist: " + lists.ShitlistText());
     const std::string target(account(call.wordAt(0)));
+    if (auto refusal = refuseStoredText("name", target)) return *refusal;
     if (!mayModerate(d, call, target)) return std::string(kNoAccess);
     lists.AddToShitlist(target);
     d.queue.QueueLine("/ban " + withAccount(call) + " [Shitlist]", kBanPriority);
@@ -38,9 +40,10 @@ CommandResult shitdel(const Deps& d, CommandCall& call) {
 
 CommandResult safelist(const Deps& d, CommandCall& call) {
     StoredLists& lists = d.moderation.lists();
-    if (call.wordAt(0).empty()) return "Safelist: " + lists.SafelistText();
+    if (call.wordAt(0).empty()) return CommandResult::fromLineEnds("Safelist: " + lists.SafelistText());
     if (call.access < kSafelistAddAccess) return kNotTaken;
     const std::string target(account(call.wordAt(0)));
+    if (auto refusal = refuseStoredText("name", target)) return *refusal;
     lists.AddToSafelist(target);
     (void)lists.RemoveFromShitlist(target);
     d.queue.QueueLine("/unban " + target, kTalkPriority);
@@ -63,7 +66,8 @@ CommandResult safedel(const Deps& d, CommandCall& call) {
 CommandResult tagban(const Deps& d, CommandCall& call) {
     StoredLists& lists = d.moderation.lists();
     const std::string tag(call.wordAt(0));
-    if (tag.empty()) return "TagBans: " + lists.TagbansText();
+    if (tag.empty()) return CommandResult::fromLineEnds("TagBans: " + lists.TagbansText());
+    if (auto refusal = refuseStoredText("tagban", tag)) return *refusal;
     if (!mayModerate(d, call, tag)) return std::string(kNoAccess);
     lists.AddTagban(tag);
     // Those already present who match are banned now, not only when they next join.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "commands/moderation_commands.h"
+#include "core/stored_text.h"
 #include "core/text.h"
 
 namespace quarvel {
@@ -33,6 +34,8 @@ CommandResult mail(const Deps& d, CommandCall& c) {
     const std::string_view to = c.wordAt(0);
     if (to.empty()) return kNotTaken;
     c.forceWhisper = true;
+    if (auto refusal = refuseStoredText("recipient", to)) return *refusal;
+    if (auto refusal = refuseStoredText("mail text", rest(c))) return *refusal;
     if (!d.mail.SendMail(to, c.speaker, rest(c))) return kSilent;
     return "BotMail sent to " + std::string(to);
 }
@@ -40,7 +43,7 @@ CommandResult mail(const Deps& d, CommandCall& c) {
 CommandResult inbox(const Deps& d, CommandCall& c) {
     c.forceWhisper = true;
     std::string answer = d.mail.ReadInbox(c.speaker);
-    return answer == kNoMessages ? kSilent : answer;
+    return answer == kNoMessages ? kSilent : CommandResult::fromLineEnds(answer);
 }
 
 CommandResult clear(const Deps& d, CommandCall& c) {
@@ -51,6 +54,7 @@ CommandResult clear(const Deps& d, CommandCall& c) {
 }
 
 CommandResult mailAll(const Deps& d, CommandCall& c) {
+    if (auto refusal = refuseStoredText("mail text", c.args)) return *refusal;
     if (!mailEach(d, c, c.args, [](const UserEntry&) { return true; })) return kSilent;
     return "BotMail sent to all users.";
 }
@@ -58,6 +62,7 @@ CommandResult mailAll(const Deps& d, CommandCall& c) {
 CommandResult accessMail(const Deps& d, CommandCall& c) {
     const auto threshold = leadingNumber(c.wordAt(0), 1, std::numeric_limits<int64_t>::max());
     if (!threshold) return kNotTaken;
+    if (auto refusal = refuseStoredText("mail text", rest(c))) return *refusal;
     if (!mailEach(d, c, rest(c), [&](const UserEntry& e) { return e.Access > *threshold; })) return kSilent;
     return "BotMail sent to all users with " + std::to_string(*threshold) + "+ access";
 }

@@ -228,13 +228,14 @@ CommandResult timebans(const Deps& d, CommandCall&) {
     std::vector<const Timeban*> listed;
     for (const Timeban& t : d.moderation.flood().timebans())
         if (!t.name.empty()) listed.push_back(&t);
-    std::string text = "Timebans:";
+    std::vector<std::string> lines{"Timebans:"};
     for (size_t i = 0; i < listed.size(); ++i) {
-        text += listed[i]->name + "/" + std::to_string(listed[i]->seconds);
-        if (i + 1 < listed.size()) text += ", ";
-        if ((i + 1) % kTimebansPerLine == 0) text += "\r\nTimebans: ";
+        lines.back() += listed[i]->name + "/" + std::to_string(listed[i]->seconds);
+        if (i + 1 < listed.size()) lines.back() += ", ";
+        if ((i + 1) % kTimebansPerLine == 0) lines.emplace_back("Timebans: ");
     }
-    return text + "(" + std::to_string(listed.size()) + " users)";
+    lines.back() += "(" + std::to_string(listed.size()) + " users)";
+    return CommandResult::fromLines(std::move(lines));
 }
 
 // The last N comers are the last N roster positions: count - N + 1 to count.
@@ -386,7 +387,9 @@ void registerModerationCommands(CommandRegistry& registry, const ModerationComma
     attach("op", op);
     attach("safecheck", safecheck);
     attach("clearbanlist", clearbanlist);
-    attach("banned", [](const Deps& d, CommandCall&) -> CommandResult { return d.roster.GetBannedList(); });
+    attach("banned", [](const Deps& d, CommandCall&) -> CommandResult {
+        return CommandResult::fromLines(d.roster.GetBannedList());
+    });
     attach("bancount", [](const Deps& d, CommandCall&) -> CommandResult {
         return std::to_string(d.roster.GetBanCount()) + " users have been banned.";
     });

@@ -8,6 +8,7 @@
 #include "commands/command_texts.h"
 #include "commands/saved_switch.h"
 #include "core/settings_file.h"
+#include "core/stored_text.h"
 #include "core/text.h"
 
 namespace quarvel {
@@ -118,18 +119,18 @@ CommandResult repeatBan(const ProtectionCommandDeps& d, CommandCall& c) {
     return answer;
 }
 
-std::string statusText(const ProtectionCommandDeps& d) {
+CommandResult statusText(const ProtectionCommandDeps& d) {
     const BotSettings& s = d.settings;
     const auto b = [](bool v) { return std::string(booleanText(v)); };
-    return "OPS:>>   FloodMode: " + std::to_string(d.chat.FloodMode) + ";  SpamBan: " + b(s.SpamBan) +
-           ";  RejoinBan: " + b(s.RejoinBan) + ";  MassLoadBan: " + b(s.MassLoadBan) + "\r\n" +
-           "OPS:>>  RepeatBan: " + std::to_string(s.RepeatBan) + ";  FastTalkBan: " + b(s.FastTalkBan) +
-           ";  IgnoreGuests: " + b(s.IgnoreGuests) + ";  SmartBan: " + b(s.SmartBan) +
-           ";  IPBan: " + b(s.IPBan) + ";  BotBan: " + b(s.BotBan) + "\r\n" +
-           "OPS:>>  EFP: " + (d.flood.FullLockdown() ? "1" : "0") +
-           ";  Lockdown Access: " + std::to_string(d.flood.LockdownLevel()) +
-           "; LoadMode: " + b(d.loadMode.LoadMode()) + " (Upper): " + std::to_string(s.LoadUpper) +
-           " (Lower): " + std::to_string(s.LoadLower);
+    return CommandResult::fromLines(
+        {"OPS:>>   FloodMode: " + std::to_string(d.chat.FloodMode) + ";  SpamBan: " + b(s.SpamBan) +
+             ";  RejoinBan: " + b(s.RejoinBan) + ";  MassLoadBan: " + b(s.MassLoadBan),
+         "OPS:>>  RepeatBan: " + std::to_string(s.RepeatBan) + ";  FastTalkBan: " + b(s.FastTalkBan) +
+             ";  IgnoreGuests: " + b(s.IgnoreGuests) + ";  SmartBan: " + b(s.SmartBan) +
+             ";  IPBan: " + b(s.IPBan) + ";  BotBan: " + b(s.BotBan),
+         "OPS:>>  EFP: " + std::string(d.flood.FullLockdown() ? "1" : "0") + ";  Lockdown Access: " +
+             std::to_string(d.flood.LockdownLevel()) + "; LoadMode: " + b(d.loadMode.LoadMode()) +
+             " (Upper): " + std::to_string(s.LoadUpper) + " (Lower): " + std::to_string(s.LoadLower)});
 }
 
 std::string passModeText(uint8_t mode) {
@@ -166,6 +167,7 @@ CommandResult chanPass(const ProtectionCommandDeps& d, CommandCall& c) {
     c.forceWhisper = true;
     const std::string_view word = c.wordAt(0);
     if (word.empty()) return "You must choose a password to change to!";
+    if (auto refusal = refuseStoredText("channel password", word)) return *refusal;
     d.settings.Password = std::string(word);
     // The answer is echoed to the console and the log as the server confirms the whisper.
     return "Channel Password set to \"********\"";
@@ -246,6 +248,7 @@ void registerProtectionCommands(CommandRegistry& r, const ProtectionCommandDeps&
              [d](CommandCall& c) { return levelSetting(d.settings.LevelBan, "Level-Ban Set to(", c); });
     r.attach("levelmessage", [d](CommandCall& c) -> CommandResult {
         if (c.args.empty()) return kNotTaken;
+        if (auto refusal = refuseStoredText("level message", c.args)) return *refusal;
         d.settings.LevelMessage = c.args;
         return "LevelBan Message: \"" + c.args + "\"";
     });

@@ -8,6 +8,8 @@
 
 #include "commands/command_texts.h"
 #include "commands/saved_switch.h"
+#include "core/ini_file.h"
+#include "core/stored_text.h"
 #include "core/text.h"
 
 namespace quarvel {
@@ -54,6 +56,7 @@ CommandResult forwardWhisper(const SettingCommandDeps& d, CommandCall& c) {
         d.settings.ForwardWhisper.clear();
         return "Whisper forwarding disabled.";
     }
+    if (auto refusal = refuseStoredText("forwarding name", word)) return *refusal;
     d.settings.ForwardWhisper = std::string(word);
     return "Forwarding whispers to [" + d.settings.ForwardWhisper + "].";
 }
@@ -65,6 +68,8 @@ CommandResult clanSafe(const SettingCommandDeps& d, CommandCall& c) {
     if (word == "0" || word == "off") {
         tag.clear();
         answer = "Clan auto safelist disabled.";
+    } else if (auto refusal = refuseStoredText("clan tag", word)) {
+        return *refusal;
     } else if (word.empty() || word == "status") {
         answer =
             tag.empty() ? "Auto safelist is disabled." : "Currently auto-safelisting Clan Tag [" + tag + "].";
@@ -115,11 +120,10 @@ std::string idleSeconds(int32_t ms) {
 // speaker below full access it may only act, emote or whisper.
 std::string safeTemplate(std::string_view text, const CommandCall& c) {
     if (c.fromConsole || c.access >= kFullAccess) return std::string(text);
-    // Judged as settings.ini will give it back: one pair of enclosing quotes goes when it is read.
-    std::string_view readBack = trim(text);
-    if (readBack.size() >= 2 && readBack.front() == readBack.back() &&
-        (readBack.front() == '"' || readBack.front() == '\''))
-        readBack = trim(readBack.substr(1, readBack.size() - 2));
+    // Judged as settings.ini will give it back after a restart; blanks left inside the quotes are no
+    // shelter either.
+    const std::string stored = IniDocument::valueAsRead(text);
+    const std::string_view readBack = trim(stored);
     if (readBack.empty() || readBack.front() != '/') return std::string(text);
     const size_t blank = readBack.find(' ');
     const std::string command =
@@ -134,6 +138,7 @@ std::string safeTemplate(std::string_view text, const CommandCall& c) {
 CommandResult setIdle(const SettingCommandDeps& d, CommandCall& c) {
     const std::string_view text = trim(c.args);
     if (text.empty()) return kNotTaken;
+    if (auto refusal = refuseStoredText("idle message", text)) return *refusal;
     d.greeter.SetIdleMessage(safeTemplate(text, c));
     d.settings.IdleOn = true;
     return "Idle message set and enabled.(Time: " + idleSeconds(d.settings.IdleTime) + " seconds.)";
@@ -142,6 +147,7 @@ CommandResult setIdle(const SettingCommandDeps& d, CommandCall& c) {
 CommandResult setGreet(const SettingCommandDeps& d, CommandCall& c) {
     const std::string_view text = trim(c.args);
     if (text.empty()) return kNotTaken;
+    if (auto refusal = refuseStoredText("greet message", text)) return *refusal;
     d.greeter.SetGreetMessage(safeTemplate(text, c));
     d.settings.GreetOn = true;
     return "Greet message set and enabled.";

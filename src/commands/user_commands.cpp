@@ -54,8 +54,8 @@ CommandResult addUser(const Deps& d, CommandCall& c) {
         if (*access >= c.access) return std::string(kAccessTooHigh);
         if (d.users.GetAccess(user) >= c.access) return std::string(kUserAbove);
     }
-    for (const std::string& text : {user, rank})
-        if (auto refusal = UserDatabase::refuseField(text)) return *refusal;
+    if (auto refusal = UserDatabase::refuseTyped("name", user)) return *refusal;
+    if (auto refusal = UserDatabase::refuseTyped("rank", rank)) return *refusal;
     d.users.SetUser(user, *access, "", rank);
     d.users.SaveUsers();
     std::string answer = "[" + user + "] added to bot with Access: " + std::to_string(*access);

@@ -70,7 +70,14 @@ std::optional<std::string> IniDocument::getWhole(std::string_view section, std::
     const auto at = findKey(*range, key);
     if (!at) return std::nullopt;
     const std::string_view line = lines_[*at];
-    std::string_view value = trim(line.substr(line.find('=') + 1));
+    return valueAsRead(line.substr(line.find('=') + 1));
+}
+
+std::string IniDocument::valueAsRead(std::string_view text) {
+    std::string oneLine(text);
+    for (char& c : oneLine)
+        if (c == '\r' || c == '\n') c = ' ';
+    std::string_view value = trim(oneLine);
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
         value.back() == value.front()) {
         value = value.substr(1, value.size() - 2);

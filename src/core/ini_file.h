@@ -18,6 +18,11 @@ class IniDocument {
     static constexpr size_t kMaxValue = 254;
 
     [[nodiscard]] static IniDocument parse(std::string_view bytes);
+    // What a value reads back as, the text after "=" on its line or a value about to be written: a line
+    // break the writer would make a blank is one, blanks and tabs around it go, and one pair of enclosing
+    // quotes is removed. The reader takes every value through this, and so does whoever must judge a value
+    // as it will be read.
+    [[nodiscard]] static std::string valueAsRead(std::string_view text);
     // nullopt when the key is missing; the value otherwise (possibly empty), cut to kMaxValue as the
     // program uses it.
     [[nodiscard]] std::optional<std::string> get(std::string_view section, std::string_view key) const;

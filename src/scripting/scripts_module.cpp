@@ -38,7 +38,9 @@ bool ScriptsModule::raiseUserJoins(const std::vector<ScriptArg>& args, bool join
 }
 
 CommandResult ScriptsModule::commandEvent(const CommandCall& call) {
-    return host_.raiseCommand(call.word, call.args, call.speaker, call.access, call.fromConsole);
+    // A script writes the line ends of its answer itself.
+    return CommandResult::fromLineEnds(
+        host_.raiseCommand(call.word, call.args, call.speaker, call.access, call.fromConsole));
 }
 
 void ScriptsModule::setScriptingOn(bool on) {

@@ -108,8 +108,8 @@ void ClanAutoRank::SyncClanMember(std::string_view member, std::string_view clan
 }
 
 void ClanAutoRank::sync(std::string_view member, ClanRank rank) {
-    // users.txt could not store such a name.
-    if (member.empty() || UserDatabase::refuseField(member)) return;
+    // users.txt could not store such a name, nor said again without harm.
+    if (member.empty() || UserDatabase::refuseTyped("name", member)) return;
     const UserEntry* entry = users_.table().find(member);
     if (entry) {
         if (!s_.ClanRankChange || !clanManaged(*entry)) return;
@@ -128,9 +128,7 @@ void ClanAutoRank::syncWithRanks(std::string_view member, ClanRank rank, const U
     if (target.Name.empty()) return;
     const std::string label = labelOf(rank);
     if (!entry) {
-        // The access goes first: a rank named "2nd Class" would otherwise be read as the access 2.
-        ranks_.applyRankUnasked(std::string(member) + " " + std::to_string(target.Access) + " " + target.Name,
-                                chat_.BotName);
+        ranks_.applyRankUnasked(member, target.Access, target.Name);
         say(">>[Clan] Added (" + std::string(member) + ") to Bot - " + label + " Rank[" +
             ranks_.clanRankMap()[rank] + "]");
         return;

@@ -176,19 +176,22 @@ std::vector<std::string> rankTableLines(const RankTable& table, const ClanRankMa
     return lines;
 }
 
-std::string rankListText(const RankTable& table) {
-    std::string out;
+std::vector<std::string> rankListText(const RankTable& table) {
+    std::vector<std::string> lines(1);
     size_t listed = 0;
     for (size_t i = 0; i < table.ranks.size(); ++i) {
         const RankEntry& r = table.ranks[i];
         if (r.Name.empty()) continue;
-        out += r.Name + "/" + std::to_string(r.Access);
-        if (++listed % kRanksPerListLine == 0)
-            out += ", [more]\r\n";  // each answer line is sent on its own
-        else if (i + 1 < table.ranks.size())
-            out += ", ";
+        lines.back() += r.Name + "/" + std::to_string(r.Access);
+        if (++listed % kRanksPerListLine == 0) {
+            lines.back() += ", [more]";
+            lines.emplace_back();  // each answer line is sent on its own
+        } else if (i + 1 < table.ranks.size()) {
+            lines.back() += ", ";
+        }
     }
-    return out + " (" + std::to_string(table.ranks.size()) + " ranks)";
+    lines.back() += " (" + std::to_string(table.ranks.size()) + " ranks)";
+    return lines;
 }
 
 }  // namespace quarvel

@@ -78,6 +78,6 @@ struct RanksFileContents {
 // The rank table display: one "Name|Access|UserFlags|Safelist|Greet" line per rank, then the five map lines.
 [[nodiscard]] std::vector<std::string> rankTableLines(const RankTable& table, const ClanRankMap& map);
 // The ranks answer: "Name/Access" items, four to an answer line.
-[[nodiscard]] std::string rankListText(const RankTable& table);
+[[nodiscard]] std::vector<std::string> rankListText(const RankTable& table);
 
 }  // namespace quarvel

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/colors.h"
+#include "core/stored_text.h"
 #include "core/text.h"
 
 namespace quarvel {
@@ -13,6 +14,10 @@ namespace {
 // The "no answer" of the user commands.
 constexpr std::string_view kSilent = " ";
 constexpr size_t kProblemPadding = 10;
+// Below this access a speaker may not act on a safelisted user; he hears what the ban command says then.
+constexpr int kSafelistOverride = 70;
+constexpr std::string_view kSafelistedRefused = "That user has higher access or is safelisted";
+constexpr std::string_view kRankNotFound = "User's current rank not found in list";
 
 // Split at every blank: two blanks in a row make an empty word.
 std::vector<std::string_view> splitAtBlanks(std::string_view text) {
@@ -63,32 +68,35 @@ void Ranks::LoadRanks() {
 }
 
 std::string Ranks::ApplyRank(std::string_view request, std::string_view speaker, bool speakerIsBot) {
-    return applyRank(request, speaker, speakerIsBot, /*asked=*/true);
-}
-
-void Ranks::applyRankUnasked(std::string_view request, std::string_view speaker) {
-    (void)applyRank(request, speaker, /*speakerIsBot=*/true, /*asked=*/false);
-}
-
-std::string Ranks::applyRank(std::string_view request, std::string_view speaker, bool speakerIsBot,
-                             bool asked) {
     const std::vector<std::string_view> words = splitAtBlanks(request);
     if (words.size() < 2 || words[0].empty()) return std::string(kSilent);
-    const std::string_view user = words[0];
-
-    int64_t access = 0;
-    std::string rankName;
+    Request parsed{words[0]};
     const double typed = leadingDecimal(words[1]).value_or(0);
     if (typed == 0 && words[1] != "0") {
         // A rank name alone; a trailing blank typed after it must not make it another rank.
-        rankName = std::string(trim(request.substr(user.size() + 1)));
-        access = users_.GetAccess(user);
-        if (access == 0) access = 1;
+        parsed.rankName = std::string(trim(request.substr(parsed.user.size() + 1)));
+        parsed.access = users_.GetAccess(parsed.user);
+        if (parsed.access == 0) parsed.access = 1;
     } else {
-        access = typedAccess(typed);
-        rankName = joinWords(words, 2);
+        parsed.access = typedAccess(typed);
+        parsed.rankName = joinWords(words, 2);
     }
+    // The console and the bot's own name would give a rank the table lacks their own access: the rank must be
+    // one of the table's.
+    if (speakerIsBot && !parsed.rankName.empty() && !table_.lastNamed(parsed.rankName))
+        return std::string(kRankNotFound);
+    return applyRank(parsed, speaker, speakerIsBot, /*asked=*/true);
+}
 
+void Ranks::applyRankUnasked(std::string_view member, int16_t access, std::string_view rankName) {
+    (void)applyRank({member, access, std::string(rankName)}, {}, /*speakerIsBot=*/true, /*asked=*/false);
+}
+
+std::string Ranks::applyRank(const Request& request, std::string_view speaker, bool speakerIsBot,
+                             bool asked) {
+    const std::string_view user = request.user;
+    int64_t access = request.access;
+    std::string rankName = request.rankName;
     std::string flags;
     bool safelisted = false;
     if (!rankName.empty()) {
@@ -109,10 +117,13 @@ std::string Ranks::applyRank(std::string_view request, std::string_view speaker,
         const int speakerAccess = users_.GetAccess(speaker);
         if (access >= speakerAccess) return "You cannot set access higher than yours";
         if (users_.GetAccess(user) >= speakerAccess) return "That user has higher access than you";
+        if (speakerAccess < kSafelistOverride && safelist_.IsOnSafelist(user))
+            return std::string(kSafelistedRefused);
     }
     if (access < INT16_MIN || access > INT16_MAX) return "Access must be a number from -32768 to 32767.";
-    for (std::string_view text : {user, std::string_view(rankName), std::string_view(flags)})
-        if (auto refusal = UserDatabase::refuseField(text)) return *refusal;
+    if (auto refusal = UserDatabase::refuseTyped("name", user)) return *refusal;
+    if (auto refusal = UserDatabase::refuseTyped("rank", rankName)) return *refusal;
+    if (auto refusal = UserDatabase::refuseTyped("flags", flags)) return *refusal;
 
     std::string answer;
     if (access != 0) {
@@ -153,9 +164,8 @@ std::string Ranks::moveUser(std::string_view user, std::string_view speaker, boo
     if (step < 0 && *at == 0) return "That user is at the highest rank already";
     if (step > 0 && *at + 1 == table_.ranks.size()) return "That user is at the lowest rank already";
     const RankEntry& next = table_.ranks[step < 0 ? *at - 1 : *at + 1];
-    // The access goes first: a rank named "1st Sergeant" would otherwise be read as the access 1.
-    return ApplyRank(std::string(user) + " " + std::to_string(next.Access) + " " + next.Name, speaker,
-                     speakerIsBot);
+    // The user is a name and the rank one of the table's: neither is read as words again.
+    return applyRank({user, next.Access, next.Name}, speaker, speakerIsBot, /*asked=*/true);
 }
 
 void Ranks::ShowRankTable() {

@@ -36,20 +36,25 @@ class Ranks {
     // The rank table in the console.
     void ShowRankTable();
     // The ranks answer.
-    [[nodiscard]] std::string RankList() const { return rankListText(table_); }
+    [[nodiscard]] std::vector<std::string> RankList() const { return rankListText(table_); }
 
     // The greeting of the user's rank, when his rank is in the table.
     [[nodiscard]] std::optional<std::string> rankGreeting(std::string_view name) const;
 
-    // Clan auto-ranking adds members without anyone asking: users.txt is saved only when an unasked save
-    // may rewrite it.
-    void applyRankUnasked(std::string_view request, std::string_view speaker);
+    // Clan auto-ranking adds members without anyone asking, in the bot's own name: users.txt is saved only
+    // when an unasked save may rewrite it. The member is a name as the server gave it, never read as words.
+    void applyRankUnasked(std::string_view member, int16_t access, std::string_view rankName);
 
     [[nodiscard]] const RankTable& table() const { return table_; }
     [[nodiscard]] const ClanRankMap& clanRankMap() const { return map_; }
 
   private:
-    std::string applyRank(std::string_view request, std::string_view speaker, bool speakerIsBot, bool asked);
+    struct Request {
+        std::string_view user;
+        int64_t access = 0;
+        std::string rankName;
+    };
+    std::string applyRank(const Request& request, std::string_view speaker, bool speakerIsBot, bool asked);
     std::string moveUser(std::string_view user, std::string_view speaker, bool speakerIsBot, int step);
 
     Console& console_;

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "core/colors.h"
+#include "core/stored_text.h"
 #include "core/text.h"
 #include "core/wildcard.h"
 #include "users/users_file.h"
@@ -64,6 +65,11 @@ std::optional<std::string> UserDatabase::refuseField(std::string_view value) {
     return "Names, flags and ranks cannot contain a double quote (\").";
 }
 
+std::optional<std::string> UserDatabase::refuseTyped(std::string_view field, std::string_view value) {
+    if (auto refusal = refuseStoredText(field, value)) return refusal;
+    return refuseField(value);
+}
+
 bool UserDatabase::SetUser(std::string_view name, int16_t access, std::string_view flags,
                            std::string_view rank) {
     if (name.empty() || refuseField(name) || refuseField(flags) || refuseField(rank)) return false;
@@ -77,14 +83,14 @@ std::string UserDatabase::RemoveUser(std::string_view name) {
 }
 
 std::string UserDatabase::SetUserRank(std::string_view name, std::string_view rank) {
-    if (auto refusal = refuseField(rank)) return *refusal;
+    if (auto refusal = refuseTyped("rank", rank)) return *refusal;
     const auto old = table_.replaceText(name, &UserEntry::Rank, std::string(rank));
     if (!old) return notFound(name);
     return "User [" + std::string(name) + "] changed from: " + *old + " to: " + std::string(rank);
 }
 
 std::string UserDatabase::SetUserFlags(std::string_view name, std::string_view flags) {
-    if (auto refusal = refuseField(flags)) return *refusal;
+    if (auto refusal = refuseTyped("flags", flags)) return *refusal;
     const std::string upper = upperAscii(flags);
     const auto old = table_.replaceText(name, &UserEntry::Flags, upper);
     if (!old) return notFound(name);
@@ -98,35 +104,36 @@ std::string UserDatabase::DescribeUser(std::string_view name) const {
            "| Rank: " + rankText(*e);
 }
 
-std::string UserDatabase::FindUsers(std::string_view pattern) const {
+std::vector<std::string> UserDatabase::FindUsers(std::string_view pattern) const {
     const std::string lowered = toLower(pattern);
-    std::string lines;
-    size_t count = 0;
+    std::vector<std::string> lines;
     for (const UserEntry& e : table_.entries()) {
         if (e.blank() || !WildcardMatch(lowered, toLower(e.Name))) continue;
-        ++count;
-        lines += "[" + e.Name + "] {" + std::to_string(e.Access) + " " + e.Flags +
-                 "} | Rank: " + rankText(e) + "\r\n";
+        lines.push_back("[" + e.Name + "] {" + std::to_string(e.Access) + " " + e.Flags +
+                        "} | Rank: " + rankText(e));
     }
-    if (count == 0) return "[" + lowered + "] has no matching usernames.";
-    if (count == 1) return "Found: " + lines;
-    return lines + "[" + std::to_string(count) + "] users found";
+    const size_t count = lines.size();
+    if (count == 0) return {"[" + lowered + "] has no matching usernames."};
+    if (count == 1) return {"Found: " + lines.front()};
+    lines.push_back("[" + std::to_string(count) + "] users found");
+    return lines;
 }
 
-std::string UserDatabase::ListUsers() const {
+std::vector<std::string> UserDatabase::ListUsers() const {
     size_t total = 0;
     for (const UserEntry& e : table_.entries()) total += e.blank() ? 0 : 1;
-    std::string out;
+    std::vector<std::string> lines(1);  // the caller names the first line
     size_t listed = 0;
     for (const UserEntry& e : table_.entries()) {
         if (e.blank()) continue;
         ++listed;
-        out += e.Name + " {" + std::to_string(e.Access) + "}";
-        if (listed < total) out += ", ";
+        lines.back() += e.Name + " {" + std::to_string(e.Access) + "}";
+        if (listed < total) lines.back() += ", ";
         // Each "Users: " line is sent as a line of its own.
-        if (listed % kUsersPerListLine == 0) out += "\r\nUsers: ";
+        if (listed % kUsersPerListLine == 0) lines.emplace_back("Users: ");
     }
-    return out + "(" + std::to_string(listed) + " users)";
+    lines.back() += "(" + std::to_string(listed) + " users)";
+    return lines;
 }
 
 void UserDatabase::LoadUsers() {

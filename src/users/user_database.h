@@ -29,9 +29,13 @@ class UserDatabase : public UserAccess {
     // users.txt cannot hold a double quote in a text field: the answer to give when `value` has one.
     // Commands, the rank system and the editor ask before they change a name, flags or rank.
     [[nodiscard]] static std::optional<std::string> refuseField(std::string_view value);
+    // What a command may not store as the named field ("name", "flags", "rank"): a line break or another
+    // control byte, or what `refuseField` refuses. Files already holding such bytes still load as they are.
+    [[nodiscard]] static std::optional<std::string> refuseTyped(std::string_view field,
+                                                                std::string_view value);
 
     // Adds or updates a user. Refuses (false, nothing changed) an empty name and texts `refuseField`
-    // refuses; true when the table holds the values.
+    // refuses; true when the table holds the values. Callers storing typed text ask `refuseTyped` first.
     bool SetUser(std::string_view name, int16_t access, std::string_view flags, std::string_view rank);
     // The answer texts of the user commands. None of these saves the file.
     std::string RemoveUser(std::string_view name);
@@ -39,8 +43,9 @@ class UserDatabase : public UserAccess {
     // Stores the flags in upper case.
     std::string SetUserFlags(std::string_view name, std::string_view flags);
     [[nodiscard]] std::string DescribeUser(std::string_view name) const;
-    [[nodiscard]] std::string FindUsers(std::string_view pattern) const;
-    [[nodiscard]] std::string ListUsers() const;
+    // Answer lines, each one line of its own; the users answer puts "Users: " before the first.
+    [[nodiscard]] std::vector<std::string> FindUsers(std::string_view pattern) const;
+    [[nodiscard]] std::vector<std::string> ListUsers() const;
 
     // Start-up, the reload menu items: the table is rebuilt from users.txt, with what was read before a
     // failure kept.

@@ -197,7 +197,7 @@ TEST(ChannelListBanned, RecoversTheRealmFromTheLeaverOrTheRoster) {
     h.roster.addBanned("Mallory");
     h.roster.addBanned("bob@azeroth");  // already there
     h.roster.addBanned("");
-    EXPECT_EQ(h.roster.GetBannedList(), "Banned: bob@azeroth, eve@northrend, mallory(3 users)");
+    EXPECT_EQ(h.roster.GetBannedList(), Names{"Banned: bob@azeroth, eve@northrend, mallory(3 users)"});
     EXPECT_TRUE(h.roster.isBanned("Bob@Azeroth"));
     EXPECT_FALSE(h.roster.isBanned("bob"));
     EXPECT_EQ(h.roster.GetBanCount(), 3);
@@ -211,7 +211,7 @@ TEST(ChannelListBanned, LiftedBansLeaveSlotsThatAreCountedButNotListed) {
     }
     h.roster.remBanned("BOB@Lordaeron");  // realm ignored
     EXPECT_EQ(h.roster.GetBanCount(), 4);
-    EXPECT_EQ(h.roster.GetBannedList(), "Banned: alice, bobby(2 users)");
+    EXPECT_EQ(h.roster.GetBannedList(), Names{"Banned: alice, bobby(2 users)"});
     EXPECT_FALSE(h.roster.isBanned("bob"));
     EXPECT_FALSE(h.roster.isBanned(""));  // a blank slot is no banned name
 }
@@ -219,13 +219,13 @@ TEST(ChannelListBanned, LiftedBansLeaveSlotsThatAreCountedButNotListed) {
 TEST(ChannelListBanned, ListsFiveNamesALine) {
     struct Case {
         int count;
-        std::string text;
+        Names text;
     };
     const Case cases[] = {
-        {0, "Banned: (0 users)"},
-        {5, "Banned: u1, u2, u3, u4, u5\r\nBanned: (5 users)"},
-        {6, "Banned: u1, u2, u3, u4, u5, \r\nBanned: u6(6 users)"},
-        {11, "Banned: u1, u2, u3, u4, u5, \r\nBanned: u6, u7, u8, u9, u10, \r\nBanned: u11(11 users)"},
+        {0, {"Banned: (0 users)"}},
+        {5, {"Banned: u1, u2, u3, u4, u5", "Banned: (5 users)"}},
+        {6, {"Banned: u1, u2, u3, u4, u5, ", "Banned: u6(6 users)"}},
+        {11, {"Banned: u1, u2, u3, u4, u5, ", "Banned: u6, u7, u8, u9, u10, ", "Banned: u11(11 users)"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.count);
@@ -241,7 +241,7 @@ TEST(ChannelListBanned, UnbansByPatternAndKeepsTheOldestWhenFull) {
     EXPECT_EQ(h.roster.WCUnban("B*"), (Names{"bob@azeroth", "bobby"}));
     EXPECT_EQ(h.roster.WCUnban("[ab]*"), Names{"[ab]x"});
     EXPECT_EQ(h.roster.WCUnban("nobody"), Names{});
-    EXPECT_EQ(h.roster.GetBannedList(), "Banned: abe, carl(2 users)");
+    EXPECT_EQ(h.roster.GetBannedList(), Names{"Banned: abe, carl(2 users)"});
 
     h.roster.ClearBanList();
     for (int i = 1; i <= 301; ++i) h.roster.addBanned("u" + std::to_string(i));

@@ -79,11 +79,12 @@ TEST(ClanEdge, HostileLookupPatternsEndQuickly) {
     for (int i = 0; i < 200; ++i) members.push_back(member("Member" + std::to_string(i), 1, 1));
     ASSERT_TRUE(h.receive(0x7D, memberList(members)));
     const std::string stars(5000, '*');
-    EXPECT_EQ(clanInfo(h.clan.list(), stars + "x"), stars + "x was not found in the clan list.");
+    using Lines = std::vector<std::string>;
+    EXPECT_EQ(clanInfo(h.clan.list(), stars + "x"), Lines{stars + "x was not found in the clan list."});
     EXPECT_EQ(clanInfo(h.clan.list(), "[" + std::string(3000, 'a')),
-              "[" + std::string(3000, 'a') + " was not found in the clan list.");
-    EXPECT_EQ(clanInfo(h.clan.list(), "member199*"), "Online - Member199 (Peon) ");
-    EXPECT_EQ(clanInfo(h.clan.list(), ""), " was not found in the clan list.");
+              Lines{"[" + std::string(3000, 'a') + " was not found in the clan list."});
+    EXPECT_EQ(clanInfo(h.clan.list(), "member199*"), Lines{"Online - Member199 (Peon) "});
+    EXPECT_EQ(clanInfo(h.clan.list(), ""), Lines{" was not found in the clan list."});
 }
 
 }  // namespace

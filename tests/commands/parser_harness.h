@@ -61,11 +61,12 @@ struct ParserHarness : ConsoleHarness {
         config.trigger = "!";
         chat.BotName = "Quarvel";
         users.levels = {{"owner", 100}, {"mod", 60}, {"friend", 20}, {"low", 10}, {"sunk", -5}};
+        const CommandResult usersLines = CommandResult::fromLines({"Users: a, b", "", "Users: c"});
         answer("ban", kSilent);                                          // M, 60
         answer("kick", "kicked");                                        // M, 50
         answer("getpass", "Current Password: [tulip]", /*force=*/true);  // M, 70
         answer("ver", "Quarvel v1.9.0 (Tamsel Edition)");                // G, 20
-        answer("users", "Users: a, b\r\n\r\nUsers: c");                  // G, 40
+        answer("users", usersLines);                                     // G, 40
         answer("inbox", "You have no mail.", /*force=*/true);            // G, anyone
         answer("clearmsgs", "Cleared *0* read messages.");               // G, anyone
         answer("createclan", "Clan creation started.");                  // G, console only

@@ -63,6 +63,19 @@ TEST(IniDocument, ValuesCannotSmuggleInNewKeys) {
     EXPECT_EQ(IniDocument::parse(doc.serialize()).get("Ops", "Profile"), std::nullopt);
 }
 
+// Whoever judges a value as it will be read back gets exactly what the reader will give after a write.
+TEST(IniDocument, AValueAsReadIsWhatAWriteReadsBack) {
+    for (const char* value :
+         {"  \"/ban x\" ", "\n/ban Owner", "\r\n/ban Owner", "'a b'", "\"a'", "\t x \t", "\" /x\"", ""}) {
+        SCOPED_TRACE(value);
+        IniDocument doc;
+        doc.set("GreetIdle", "GreetMsg", value);
+        EXPECT_EQ(IniDocument::parse(doc.serialize()).get("GreetIdle", "GreetMsg"),
+                  IniDocument::valueAsRead(value));
+    }
+    EXPECT_EQ(IniDocument::valueAsRead(" \n\"/ban Owner\" "), "/ban Owner");
+}
+
 TEST(IniFiles, ReadWriteThroughTheBotFolder) {
     TempFolder dir;
     BotFolder folder(dir.path());

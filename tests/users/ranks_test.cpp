@@ -227,13 +227,14 @@ TEST(RankDisplay, ConsoleLinesRoundTripAndList) {
     for (size_t i = 0; i < h.ranks.table().ranks.size(); ++i) file += "{" + lines[i] + "}\r\n";
     EXPECT_EQ(readRanksFile(file).table, h.ranks.table());
 
+    using Lines = std::vector<std::string>;
     EXPECT_EQ(h.ranks.RankList(),
-              "Chieftan/100, Shaman/80, Grunt/40, Peon/20, [more]\r\nProbation/10 (5 ranks)");
+              (Lines{"Chieftan/100, Shaman/80, Grunt/40, Peon/20, [more]", "Probation/10 (5 ranks)"}));
     RankTable unnamed;
     for (const char* name : {"", "A", "B", "C", "D", ""})
         unnamed.ranks.push_back({name, static_cast<int16_t>(std::strlen(name)), "", false, ""});
-    EXPECT_EQ(rankListText(unnamed), "A/1, B/1, C/1, D/1, [more]\r\n (6 ranks)");
-    EXPECT_EQ(rankListText(RankTable{}), " (0 ranks)");
+    EXPECT_EQ(rankListText(unnamed), (Lines{"A/1, B/1, C/1, D/1, [more]", " (6 ranks)"}));
+    EXPECT_EQ(rankListText(RankTable{}), Lines{" (0 ranks)"});
 }
 
 // --- ApplyRank, PromoteUser, DemoteUser ---
@@ -249,7 +250,8 @@ TEST(Ranks, PromotingIntoARankNamedWithDigitsKeepsItsAccessAndFlags) {
 }
 
 constexpr const char* kUsers =
-    "\"Boss\",200,\"\",\"\"\r\n\"Op\",80,\"\",\"\"\r\n\"Equal\",80,\"\",\"\"\r\n\"safe\",30,\"\",\"\"\r\n";
+    "\"Boss\",200,\"\",\"\"\r\n\"Op\",80,\"\",\"\"\r\n\"Equal\",80,\"\",\"\"\r\n\"safe\",30,\"\",\"\"\r\n"
+    "\"Sixty\",60,\"\",\"\"\r\n";
 
 TEST(ApplyRank, RequestsAndAnswers) {
     struct Case {
@@ -304,6 +306,18 @@ TEST(ApplyRank, RequestsAndAnswers) {
          "Names, flags and ranks cannot contain a double quote (\").", "bob", std::nullopt, false},
         {"bo\"b 10", "Boss", false, "Names, flags and ranks cannot contain a double quote (\").", "bo\"b",
          std::nullopt, false},
+        // Nothing said again later may hold a line break.
+        {"bob 10 x\r\n/ban Boss", "Boss", false, "The rank cannot contain line breaks or control characters.",
+         "bob", std::nullopt, false},
+        {"bob\x01 10", "Boss", false, "The name cannot contain line breaks or control characters.", "bob\x01",
+         std::nullopt, false},
+        // Below 70 a safelisted user's access and rank are out of reach.
+        {"safe 5", "Sixty", false, "That user has higher access or is safelisted", "safe",
+         UserEntry{"safe", 30, "", ""}, true},
+        // The console and the bot name only ranks of the table: another would bring their own access.
+        {"bob 1000 Grnt", "Quarvel", true, "User's current rank not found in list", "bob", std::nullopt,
+         false},
+        {"bob Grnt", "Quarvel", true, "User's current rank not found in list", "bob", std::nullopt, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.request);
@@ -510,6 +524,15 @@ TEST(ClanAutoRank, MemberListWithTheRankSystem) {
     h.clan.syncMemberList(members({{"newpeon", 4}, {"raider", 2}}));
     EXPECT_EQ(h.user("newpeon"), (UserEntry{"newpeon", 20, "", "Peon"}));
     EXPECT_FALSE(h.user("newshaman").has_value());
+}
+
+// The server's member list holds names, never requests: blanks and digits in a name are part of it.
+TEST(ClanAutoRank, AMemberNameIsNeverReadAsWords) {
+    ClanHarness h(true);
+    h.loadUsers("\"Owner\",100,\"\",\"\"\r\n\"manual\",10,\"\",\"Peon\"\r\n");
+    h.clan.syncMemberList(
+        members({{"Mallory 999", 2}, {"Owner 0", 2}, {"Eve\r\n/ban Owner", 2}, {"manual", 4}}));
+    EXPECT_EQ(h.users(), "Mallory 999 40 C Grunt | Owner 0 40 C Grunt | Owner 100   | manual 10  Peon");
 }
 
 TEST(ClanAutoRank, TableRanksByRow) {

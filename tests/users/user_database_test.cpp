@@ -179,24 +179,26 @@ TEST(Answers, FindUsers) {
     h.db.RemoveUser("Ann");
     const struct {
         const char* pattern;
-        const char* answer;
+        std::vector<std::string> answer;
     } cases[] = {
-        {"A*", "[a*] has no matching usernames."},
-        {"BOB", "Found: [Bob] {100 D} | Rank: Chieftan\r\n"},
-        {"*[X]", "Found: [bobby[x]] {20 } | Rank: None\r\n"},  // brackets are literal
-        {"b?b*", "[Bob] {100 D} | Rank: Chieftan\r\n[bobby[x]] {20 } | Rank: None\r\n[2] users found"},
+        {"A*", {"[a*] has no matching usernames."}},
+        {"BOB", {"Found: [Bob] {100 D} | Rank: Chieftan"}},
+        {"*[X]", {"Found: [bobby[x]] {20 } | Rank: None"}},  // brackets are literal
+        {"b?b*", {"[Bob] {100 D} | Rank: Chieftan", "[bobby[x]] {20 } | Rank: None", "[2] users found"}},
     };
     for (const auto& c : cases) EXPECT_EQ(h.db.FindUsers(c.pattern), c.answer) << c.pattern;
 }
 
 TEST(Answers, ListUsersBreaksAfterEveryFifth) {
     UsersHarness h;
-    EXPECT_EQ(h.db.ListUsers(), "(0 users)");
+    using Lines = std::vector<std::string>;
+    EXPECT_EQ(h.db.ListUsers(), Lines{"(0 users)"});
     for (const char* n : {"a", "b", "c", "d", "e"}) h.db.SetUser(n, 1, "", "");
-    EXPECT_EQ(h.db.ListUsers(), "a {1}, b {1}, c {1}, d {1}, e {1}\r\nUsers: (5 users)");
+    EXPECT_EQ(h.db.ListUsers(), (Lines{"a {1}, b {1}, c {1}, d {1}, e {1}", "Users: (5 users)"}));
     for (const char* n : {"f", "g", "h"}) h.db.SetUser(n, 2, "", "");
     h.db.RemoveUser("h");  // blank slots after the last user change nothing
-    EXPECT_EQ(h.db.ListUsers(), "a {1}, b {1}, c {1}, d {1}, e {1}, \r\nUsers: f {2}, g {2}(7 users)");
+    EXPECT_EQ(h.db.ListUsers(),
+              (Lines{"a {1}, b {1}, c {1}, d {1}, e {1}, ", "Users: f {2}, g {2}(7 users)"}));
 }
 
 TEST(LoadUsers, RoundTripKeepsOrderAndBytes) {
