@@ -5,4 +5,6 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 build=${QUARVEL_BUILD_DIR:-build}
 cmake --build "$build"
+# The chat server the real-server tests start (built once; without its source they skip).
+bash scripts/peer_server.sh >/dev/null
 ctest --test-dir "$build" --output-on-failure -j2
