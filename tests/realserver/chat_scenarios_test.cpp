@@ -1,6 +1,8 @@
 // The whole bot over real sockets against the open chat server: every scenario checks what the other users
 // of the channel see, not only what the bot itself reports.
 
+#include <utility>
+
 #include "realserver/real_server_harness.h"
 
 using namespace quarvel;
@@ -12,9 +14,9 @@ class EveryProduct : public RealServerTest, public ::testing::WithParamInterface
 
 // A new account for each product, logged on and seen joining the home channel by a user already there.
 TEST_P(EveryProduct, CreatesItsAccountAndJoinsHome) {
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     auto watcher = observer("Watcher");
-    logOnBot(GetParam());
+    ASSERT_NO_FATAL_FAILURE(logOnBot(GetParam()));
     const std::string name = GetParam().botName;
     EXPECT_TRUE(watcher->waitFor("1002 JOIN " + name)) << watcher->transcript();
     bot->bot->sendLine("hello from " + name);
@@ -26,9 +28,9 @@ INSTANTIATE_TEST_SUITE_P(RealServer, EveryProduct, ::testing::ValuesIn(kBotProdu
                          [](const auto& info) { return std::string(info.param.code); });
 
 TEST_F(RealServerTest, TalkEmoteAndWhispersBothWays) {
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     auto watcher = observer("Watcher");
-    logOnBot(kStarcraft);
+    ASSERT_NO_FATAL_FAILURE(logOnBot(kStarcraft));
     const std::string bot_ = kStarcraft.botName;
 
     bot->bot->sendLine("Good evening, channel");
@@ -56,10 +58,10 @@ TEST_F(RealServerTest, TalkEmoteAndWhispersBothWays) {
 // The admin makes the bot an operator; the bot then kicks, bans and unbans a user, and the channel sees
 // the server's own texts for each.
 TEST_F(RealServerTest, OperatorKicksBansAndUnbans) {
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     auto admin = observer(kAdmin);
     auto victim = observer("Victim");
-    logOnBot(kStarcraft);
+    ASSERT_NO_FATAL_FAILURE(logOnBot(kStarcraft));
     const std::string bot_ = kStarcraft.botName;
     ASSERT_TRUE(QTest::qWaitFor([&] { return bot->roster.rows.size() == 3; }, 10000));
 
@@ -67,21 +69,23 @@ TEST_F(RealServerTest, OperatorKicksBansAndUnbans) {
     admin->say("/op " + bot_);
     ASSERT_TRUE(admin->waitFor("1009 USER " + bot_)) << admin->transcript();
 
-    admin->mark();
-    bot->bot->sendLine("/kick Victim go away");
-    EXPECT_TRUE(admin->waitFor("Victim has been kicked by " + bot_ + " (go away).")) << admin->transcript()
-                                                                                    << bot->console();
-    EXPECT_TRUE(admin->waitFor("1003 LEAVE Victim")) << admin->transcript();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return bot->roster.rows.size() == 2; }, 10000)) << bot->console();
-
-    victim->say("/join " + std::string(kHome));
-    ASSERT_TRUE(admin->waitFor("1002 JOIN Victim")) << admin->transcript();
-    admin->mark();
-    bot->bot->sendLine("/ban Victim spam");
-    EXPECT_TRUE(admin->waitFor("Victim has been banned by " + bot_ + " (spam).")) << admin->transcript()
-                                                                                 << bot->console();
-    EXPECT_TRUE(admin->waitFor("1003 LEAVE Victim")) << admin->transcript();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return bot->roster.rows.size() == 2; }, 10000)) << bot->console();
+    // The user leaves the channel with the server's text to everyone, and the bot's roster drops him.
+    const std::pair<std::string, std::string> removals[] = {
+        {"/kick Victim go away", "Victim has been kicked by " + bot_ + " (go away)."},
+        {"/ban Victim spam", "Victim has been banned by " + bot_ + " (spam)."},
+    };
+    bool victimIn = true;
+    for (const auto& [command, text] : removals) {
+        if (!std::exchange(victimIn, false)) {
+            victim->say("/join " + std::string(kHome));
+            ASSERT_TRUE(admin->waitFor("1002 JOIN Victim")) << admin->transcript();
+        }
+        admin->mark();
+        bot->bot->sendLine(command);
+        EXPECT_TRUE(admin->waitFor(text)) << command << "\n" << admin->transcript() << bot->console();
+        EXPECT_TRUE(admin->waitFor("1003 LEAVE Victim")) << admin->transcript();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return bot->roster.rows.size() == 2; }, 10000)) << bot->console();
+    }
 
     // Banned, the user cannot come back; unbanned, he can.
     victim->mark();
@@ -97,11 +101,11 @@ TEST_F(RealServerTest, OperatorKicksBansAndUnbans) {
 
 // A sweep asks the server who is in another channel and bans every user of its one-line answer.
 TEST_F(RealServerTest, SweepBansEveryoneTheWhoAnswerNames) {
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     auto admin = observer(kAdmin);
     auto victim = observer("Victim", "Elsewhere");
     auto stray = observer("Stray", "Elsewhere");
-    logOnBot(kStarcraft);
+    ASSERT_NO_FATAL_FAILURE(logOnBot(kStarcraft));
     const std::string bot_ = kStarcraft.botName;
     admin->say("/op " + bot_);
     ASSERT_TRUE(admin->waitFor("1009 USER " + bot_)) << admin->transcript();
@@ -119,13 +123,14 @@ TEST_F(RealServerTest, SweepBansEveryoneTheWhoAnswerNames) {
 // Ten users arrive at once and each gets a long greeting, then a long answer goes out in pieces: the
 // server's line quota never closes the bot's connection and the channel sees every line.
 TEST_F(RealServerTest, LongGreetingsAndAnswerStayWithinTheLineQuota) {
-    for (int i = 1; i <= 10; ++i) server->seedAccount("Visitor" + std::string(i < 10 ? "0" : "") + std::to_string(i),
-                                                      kWatcherPassword);
-    startServer();
+    for (int i = 1; i <= 10; ++i)
+        server->seedAccount("Visitor" + std::string(i < 10 ? "0" : "") + std::to_string(i), kWatcherPassword);
+    ASSERT_NO_FATAL_FAILURE(startServer());
     auto watcher = observer("Watcher");
     const std::string padding(90, '.');
-    logOnBot(kStarcraft, "[GreetIdle]\r\nGreetOn=True\r\nGreetMsg=Welcome ^U! " + padding + "\r\n",
-             "quotalines=5\r\nquotaseconds=5\r\nquotawrap=40\r\nquotamaxline=200\r\n");
+    ASSERT_NO_FATAL_FAILURE(
+        logOnBot(kStarcraft, "[GreetIdle]\r\nGreetOn=True\r\nGreetMsg=Welcome ^U! " + padding + "\r\n",
+                 "quotalines=5\r\nquotaseconds=5\r\nquotawrap=40\r\nquotamaxline=200\r\n"));
     const std::string bot_ = kStarcraft.botName;
 
     std::vector<std::unique_ptr<ChatObserver>> visitors;
@@ -158,18 +163,20 @@ TEST_F(RealServerTest, LongGreetingsAndAnswerStayWithinTheLineQuota) {
 
 // The server goes away and comes back; the bot logs on again by itself and is back in its channel.
 TEST_F(RealServerTest, ReconnectsAfterTheServerRestarts) {
-    startServer();
-    logOnBot(kStarcraft);
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    ASSERT_NO_FATAL_FAILURE(logOnBot(kStarcraft));
     const std::string bot_ = kStarcraft.botName;
     const auto before = bot->view.texts();
-    const auto joinsBefore = std::count(before.begin(), before.end(), std::string(">>Joined Channel: ") + kHome);
+    const auto joinsBefore =
+        std::count(before.begin(), before.end(), std::string(">>Joined Channel: ") + kHome);
     ASSERT_TRUE(server->restart()) << server->log();
     auto watcher = observer("Watcher");
     EXPECT_TRUE(watcher->waitFor("1002 JOIN " + bot_, 120000)) << watcher->transcript() << bot->console();
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             const auto texts = bot->view.texts();
-            return std::count(texts.begin(), texts.end(), std::string(">>Joined Channel: ") + kHome) > joinsBefore;
+            return std::count(texts.begin(), texts.end(), std::string(">>Joined Channel: ") + kHome) >
+                   joinsBefore;
         },
         10000))
         << bot->console();

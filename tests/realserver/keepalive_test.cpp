@@ -1,9 +1,11 @@
 // Five idle minutes on the real server: the keep-alive must not turn into packets bounced back and forth,
-// so the server and the bot each spend under a second of CPU time. An idle server beside it gives the
-// server's own baseline.
+// so the server and the bot each spend under a second of CPU time. The server wakes every 20 ms even with
+// nobody on it (over a second in five minutes on a busy machine), so an idle server beside it gives the
+// baseline its share is measured against.
+#include <unistd.h>
+
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 #include "realserver/real_server_harness.h"
 
@@ -35,8 +37,8 @@ TEST_F(RealServerTest, FiveIdleMinutesCostUnderASecondOfCpu) {
     std::string why;
     RealServer idle(*builtServer(why));
     ASSERT_TRUE(idle.start()) << idle.log();
-    startServer();
-    logOnBot(kStarcraft);
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    ASSERT_NO_FATAL_FAILURE(logOnBot(kStarcraft));
     auto watcher = observer("Watcher");
 
     const double server0 = cpuSeconds(server->pid());
@@ -56,7 +58,7 @@ TEST_F(RealServerTest, FiveIdleMinutesCostUnderASecondOfCpu) {
     watcher->mark();
     bot->bot->sendLine("still here");
     EXPECT_TRUE(watcher->waitFor("\"still here\"")) << watcher->transcript() << bot->console();
-    EXPECT_LT(serverCpu, 1.0);
+    EXPECT_LT(serverCpu - idleCpu, 1.0);
     EXPECT_LT(botCpu, 1.0);
 }
 

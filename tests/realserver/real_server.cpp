@@ -136,10 +136,9 @@ RealServer::~RealServer() { stop(); }
 void RealServer::seedAccount(const std::string& name, const std::string& password, bool admin) {
     std::string lower = name;
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    std::string file = "\"BNET\\\\acct\\\\username\"=\"" + name + "\"\n" +
-                       "\"BNET\\\\acct\\\\userid\"=\"" + std::to_string(nextUserId_++) + "\"\n" +
-                       "\"BNET\\\\acct\\\\passhash1\"=\"" + storedPasswordHash(password) + "\"\n" +
-                       "\"BNET\\\\auth\\\\botlogin\"=\"true\"\n";
+    std::string file = "\"BNET\\\\acct\\\\username\"=\"" + name + "\"\n" + "\"BNET\\\\acct\\\\userid\"=\"" +
+                       std::to_string(nextUserId_++) + "\"\n" + "\"BNET\\\\acct\\\\passhash1\"=\"" +
+                       storedPasswordHash(password) + "\"\n" + "\"BNET\\\\auth\\\\botlogin\"=\"true\"\n";
     if (admin) file += "\"BNET\\\\auth\\\\admin\"=\"true\"\n\"BNET\\\\auth\\\\command_groups\"=\"255\"\n";
     writeFile(dir_.path() / "var/users" / lower, file);
 }
@@ -168,7 +167,18 @@ void RealServer::writeConfig() {
 }
 
 bool RealServer::start() {
-    if (port_ == 0) port_ = freePort();
+    // A port found free may be taken by a parallel test before the server binds it: the server then
+    // stops, and a first start tries another port. A restart keeps its port, which clients know.
+    const bool keepPort = port_ != 0;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!keepPort) port_ = freePort();
+        if (launch()) return true;
+        stop();
+    }
+    return false;
+}
+
+bool RealServer::launch() {
     setOption("servaddrs", "\"127.0.0.1:" + std::to_string(port_) + "\"");
     setOption("w3routeaddr", "\"127.0.0.1:" + std::to_string(port_ + 88) + "\"");
     writeConfig();
@@ -176,14 +186,16 @@ bool RealServer::start() {
     process_.start(QString::fromStdString((prefix_ / "sbin/bnetd").string()),
                    {"-f", "-c", QString::fromStdString((dir_.path() / "etc/bnetd.conf").string())});
     if (!process_.waitForStarted(kStartMs)) return false;
-    return QTest::qWaitFor(
+    const bool answers = QTest::qWaitFor(
         [this] {
             if (process_.state() != QProcess::Running) return true;
             QTcpSocket probe;
             probe.connectToHost(QHostAddress::LocalHost, port_);
             return probe.waitForConnected(200);
         },
-        kStartMs) && running();
+        kStartMs);
+    QTest::qWait(100);  // a server that could not bind its ports is gone by now
+    return answers && running();
 }
 
 void RealServer::stop() {
@@ -236,7 +248,8 @@ void ChatObserver::say(const std::string& line) {
         for (const auto& s : sent_) units += s.second;
         return units;
     };
-    if (spent() + cost > kBudget) QTest::qWaitFor([&] { return spent() + cost <= kBudget; }, 2 * kWindowMs);
+    if (spent() + cost > kBudget)
+        (void)QTest::qWaitFor([&] { return spent() + cost <= kBudget; }, 2 * kWindowMs);
     sent_.emplace_back(clock_.elapsed(), cost);
     socket_.write(QByteArray::fromStdString(line + "\r\n"));
 }

@@ -53,6 +53,7 @@ class RealServer {
 
   private:
     void writeConfig();
+    [[nodiscard]] bool launch();
 
     std::filesystem::path prefix_;
     TempFolder dir_;

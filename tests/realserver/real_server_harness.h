@@ -27,6 +27,8 @@ struct ProductLogon {
     const char* keys;     // the profile's key lines
 };
 
+inline void PrintTo(const ProductLogon& p, std::ostream* os) { *os << p.code; }
+
 inline constexpr ProductLogon kStarcraft{"RATS", "QvStar", "cdkey=1234567890123\r\n"};
 inline constexpr ProductLogon kBotProducts[] = {
     kStarcraft,
@@ -73,7 +75,8 @@ class RealServerTest : public ::testing::Test {
     }
 
     // Starts a bot of `product` with a new account and waits until it is in its home channel.
-    void logOnBot(const ProductLogon& product, const std::string& settings = "", const std::string& extra = "") {
+    void logOnBot(const ProductLogon& product, const std::string& settings = "",
+                  const std::string& extra = "") {
         bot = startBot(product, settings, extra);
         ASSERT_TRUE(QTest::qWaitFor([&] { return inHome(*bot); }, kLogonMs))
             << bot->console() << "\n--- server log:\n"
@@ -88,8 +91,9 @@ class RealServerTest : public ::testing::Test {
         for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>((i * 7 + 3) & 0xFF);
         for (std::string_view file : row.files)
             live->dir.write(std::string(row.folders[0]) + "/" + std::string(file), data);
-        live->start(settings, std::string("username=") + product.botName + "\r\npassword=BotPass1\r\nproduct=" +
-                                  product.code + "\r\nusebnls=False\r\n" + product.keys + extra,
+        live->start(settings,
+                    std::string("username=") + product.botName + "\r\npassword=BotPass1\r\nproduct=" +
+                        product.code + "\r\nusebnls=False\r\n" + product.keys + extra,
                     BotOptions{{}, server->port(), 0});
         live->bot->mnuConnect();
         return live;
