@@ -33,6 +33,12 @@ exec 9>"$prefix.lock"
 flock 9
 
 if [ ! -x "$prefix/sbin/bnetd" ] || [ ! -f "$prefix/.complete" ]; then
+  # A build that failed is not tried again by every test program; scripts/test.sh asks for one new try.
+  if [ -f "$prefix.failed" ] && [ -z "${QUARVEL_PEER_RETRY:-}" ]; then
+    echo "peer_server: building the chat server failed before; see $prefix.build.log (QUARVEL_PEER_RETRY=1 tries again)" >&2
+    exit 1
+  fi
+  rm -f "$prefix.failed"
   echo "peer_server: building the chat server into $prefix (a few minutes, once)" >&2
   rm -rf "$prefix" "$prefix.src"
   mkdir -p "$prefix.src"
@@ -45,6 +51,7 @@ if [ ! -x "$prefix/sbin/bnetd" ] || [ ! -f "$prefix/.complete" ]; then
          && cmake --install "$prefix.src/build"; } >"$log" 2>&1; then
     echo "peer_server: building the chat server failed; see $log" >&2
     tail -n 30 "$log" >&2
+    touch "$prefix.failed"
     exit 1
   fi
   rm -rf "$prefix.src"

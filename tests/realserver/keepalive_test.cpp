@@ -34,8 +34,7 @@ double cpuSeconds(qint64 pid) {
 }
 
 TEST_F(RealServerTest, FiveIdleMinutesCostUnderASecondOfCpu) {
-    std::string why;
-    RealServer idle(*builtServer(why));
+    RealServer idle(*builtServer().prefix);
     ASSERT_TRUE(idle.start()) << idle.log();
     ASSERT_NO_FATAL_FAILURE(startServer());
     ASSERT_NO_FATAL_FAILURE(logOnBot(kStarcraft));

@@ -52,26 +52,20 @@ std::string replaceAll(std::string text, const std::string& from, const std::str
 
 }  // namespace
 
-std::optional<fs::path> chatServerPrefix(std::string& why) {
+ChatServerBuild chatServerBuild() {
     const std::string script = std::string(QUARVEL_SOURCE_DIR) + "/scripts/peer_server.sh";
     QProcess build;
     build.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     build.start("bash", {QString::fromStdString(script)});
     // The first build of the server takes minutes; later calls only hash the tarball.
-    if (!build.waitForFinished(20 * 60 * 1000) || build.exitCode() != 0) {
-        why = "the chat server could not be built (scripts/peer_server.sh failed)";
-        return std::nullopt;
-    }
+    if (!build.waitForFinished(20 * 60 * 1000) || build.exitCode() != 0)
+        return {std::nullopt, "the chat server could not be built (scripts/peer_server.sh failed)", true};
     const std::string out = build.readAllStandardOutput().trimmed().toStdString();
-    if (out.empty()) {
-        why = "no chat server source tarball beside the clone: real-server tests skipped";
-        return std::nullopt;
-    }
-    if (!fs::exists(fs::path(out) / "sbin/bnetd")) {
-        why = "the chat server build holds no sbin/bnetd: " + out;
-        return std::nullopt;
-    }
-    return fs::path(out);
+    if (out.empty())
+        return {std::nullopt, "no chat server source tarball beside the clone: real-server tests skipped"};
+    if (!fs::exists(fs::path(out) / "sbin/bnetd"))
+        return {std::nullopt, "the chat server build holds no sbin/bnetd: " + out, true};
+    return {fs::path(out), {}, false};
 }
 
 std::string storedPasswordHash(std::string_view password) {

@@ -19,9 +19,15 @@
 
 namespace quarvel::test {
 
-// The folder holding sbin/bnetd, building it first if needed; empty (with `why` set) when the server's
-// source is out of reach, e.g. in a clone without the shared folder beside it.
-std::optional<std::filesystem::path> chatServerPrefix(std::string& why);
+// The folder holding sbin/bnetd, building it first if needed. Without it, `why` says so in one line:
+// the server's source is out of reach (a clone without the shared folder beside it: the tests skip) or
+// the build failed (`broken`: the tests fail).
+struct ChatServerBuild {
+    std::optional<std::filesystem::path> prefix;
+    std::string why;
+    bool broken = false;
+};
+ChatServerBuild chatServerBuild();
 
 // The value the server keeps as "passhash1": the five words of the broken SHA-1 of the lower-cased
 // password, each printed as eight hex digits.

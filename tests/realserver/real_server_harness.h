@@ -39,20 +39,18 @@ inline constexpr ProductLogon kBotProducts[] = {
 };
 
 // Built once per test program; a clone without the server's source skips every scenario with one line.
-inline const std::optional<std::filesystem::path>& builtServer(std::string& why) {
-    static std::string reason;
-    static const std::optional<std::filesystem::path> prefix = chatServerPrefix(reason);
-    why = reason;
-    return prefix;
+inline const ChatServerBuild& builtServer() {
+    static const ChatServerBuild build = chatServerBuild();
+    return build;
 }
 
 class RealServerTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string why;
-        const auto& prefix = builtServer(why);
-        if (!prefix) GTEST_SKIP() << why;
-        server = std::make_unique<RealServer>(*prefix);
+        const ChatServerBuild& build = builtServer();
+        if (build.broken) FAIL() << build.why;
+        if (!build.prefix) GTEST_SKIP() << build.why;
+        server = std::make_unique<RealServer>(*build.prefix);
         server->seedAccount(kAdmin, kAdminPassword, true);
         for (const char* name : {"Watcher", "Victim", "Stray"}) server->seedAccount(name, kWatcherPassword);
     }
