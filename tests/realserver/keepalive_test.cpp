@@ -7,6 +7,9 @@
 #include <fstream>
 #include <sstream>
 
+#include <QEventLoop>
+#include <QTimer>
+
 #include "realserver/real_server_harness.h"
 
 using namespace quarvel;
@@ -43,7 +46,11 @@ TEST_F(RealServerTest, FiveIdleMinutesCostUnderASecondOfCpu) {
     const double server0 = cpuSeconds(server->pid());
     const double bot0 = cpuSeconds(getpid());
     const double idle0 = cpuSeconds(idle.pid());
-    QTest::qWait(kIdleMs);
+    // A plain event loop sleeps until something happens; QTest::qWait would wake every 10 ms and charge
+    // the bot's process with the waiting.
+    QEventLoop idleLoop;
+    QTimer::singleShot(kIdleMs, &idleLoop, &QEventLoop::quit);
+    idleLoop.exec();
     const double serverCpu = cpuSeconds(server->pid()) - server0;
     const double botCpu = cpuSeconds(getpid()) - bot0;
     const double idleCpu = cpuSeconds(idle.pid()) - idle0;
