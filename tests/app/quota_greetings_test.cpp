@@ -167,10 +167,11 @@ class QuotaGreetingsTest : public QObject {
         QCOMPARE(q.server->quotaDisconnects(), 0);
         QCOMPARE(q.server->connectionCount(), 1);
         QVERIFY(q.server->hasClient());
+        // The first drop shows the server's quota: from there on it alone paces the lines.
         const bool noticed = q.console().find(
-                                 "[Bot] The server limits how fast lines may come: quota limiter "
-                                 "on (5 units in 5 seconds, 40 characters a unit, lines up to "
-                                 "200 characters).") != std::string::npos;
+                                 "[Bot] The server keeps a line quota of its own: lines go out at its "
+                                 "pace (5 units in 5 seconds, 40 characters a unit, lines up to 200 "
+                                 "characters).") != std::string::npos;
         QCOMPARE(noticed, drops > 0);
         QVERIFY2(q.server->faults().isEmpty(), qPrintable(q.server->faults().join("; ")));
     }
