@@ -1,0 +1,10 @@
+// The scenarios wait on real sockets and timers, so they run inside a Qt event loop's application.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
