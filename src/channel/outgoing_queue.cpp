@@ -475,7 +475,7 @@ bool OutgoingQueue::noticeServer(std::string_view text) {
     openFamily_ = true;
     if (d_.config.pacing != Pacing::Auto) return false;
     const QuotaSettings q = quota();
-    d_.console.AddChat("[Bot] The server keeps a line quota of its own: lines go out at its pace (" +
+    d_.console.AddChat("[Bot] The server keeps its own line limit: lines go out at its pace (" +
                            std::to_string(q.lines) + " units in " + std::to_string(q.seconds) + " seconds, " +
                            std::to_string(q.wrap) + " characters a unit, lines up to " +
                            std::to_string(q.maxLine) + " characters).",

@@ -63,7 +63,7 @@ class QuotaGreetingsTest : public QObject {
         QVERIFY(q.server->hasClient());
         // The first drop shows the server's quota: from there on it alone paces the lines.
         const bool noticed = q.console().find(
-                                 "[Bot] The server keeps a line quota of its own: lines go out at its "
+                                 "[Bot] The server keeps its own line limit: lines go out at its "
                                  "pace (5 units in 5 seconds, 40 characters a unit, lines up to 200 "
                                  "characters).") != std::string::npos;
         QCOMPARE(noticed, drops > 0);

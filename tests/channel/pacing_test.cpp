@@ -16,7 +16,7 @@ using Ticks = std::vector<uint32_t>;
 
 constexpr QuotaSettings kMeasured{5, 5, 40, 200};
 const std::string kSwitchNotice =
-    "[Bot] The server keeps a line quota of its own: lines go out at its pace (5 units in 5 seconds, 40 "
+    "[Bot] The server keeps its own line limit: lines go out at its pace (5 units in 5 seconds, 40 "
     "characters a unit, lines up to 200 characters).";
 const std::string kOpenWelcome = "Hello QuarvelBot, welcome to PvPGN Realm!";
 // Bans of one unit each: the window of 5 seconds and the second of margin let four through every 6 s.

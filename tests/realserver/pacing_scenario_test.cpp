@@ -45,7 +45,7 @@ TEST_P(TagbanFlood, EveryJoinerIsBannedAtThePacingsRate) {
     admin->say("/op " + bot_);
     ASSERT_TRUE(admin->waitFor("1009 USER " + bot_)) << admin->transcript();
     ASSERT_TRUE(QTest::qWaitFor([&] { return bot->bot->chat().HaveOps; }, 10000)) << bot->console();
-    const bool switched = botSaid("[Bot] The server keeps a line quota of its own");
+    const bool switched = botSaid("[Bot] The server keeps its own line limit");
     EXPECT_EQ(switched, std::string(GetParam().key) == "auto") << bot->console();
 
     admin->mark();
