@@ -100,7 +100,8 @@ class OutgoingQueue : public ProtectionQueue, public LoadModeSwitch {
     // Whether the server's quota alone paces the lines now (the profile's `pacing`, or `auto` on a server
     // that has shown a quota of its own); the credit is still kept, but holds nothing back.
     [[nodiscard]] bool quotaPacing() const;
-    // The quota in force: the profile's keys, completed by the values found on the server.
+    // The quota in force: the profile's keys, completed by the stock values once the server has shown its
+    // quota or the quota paces the lines.
     [[nodiscard]] QuotaSettings quota() const;
 
     [[nodiscard]] const std::array<QueueSlot, kSlots>& lineSlots() const { return queue_; }
