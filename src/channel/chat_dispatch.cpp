@@ -180,6 +180,7 @@ void ChatDispatcher::whisperSent(const ChatEvent& e) {
 // Event 18.
 void ChatDispatcher::information(const ChatEvent& e) {
     step([&] { d_.console.AddChat(e.text, Cyan); });
+    step([&] { d_.queue.onServerInfo(e.text); });
     step([&] { d_.moderation.HandleBanInfo(e.text); });
     step([&] { d_.scripts.raise("Event_ServerInfo", {e.text}); });
 }

@@ -27,6 +27,8 @@ class QueueControl : public LineQueue {
     virtual void resetCreditTick() = 0;
     // Every error line of the server, so the queue can notice the server's own line quota.
     virtual void onServerError(std::string_view text) = 0;
+    // Every information line of the server: its welcome and version lines tell what kind of server it is.
+    virtual void onServerInfo(std::string_view /*text*/) {}
 };
 
 }  // namespace quarvel

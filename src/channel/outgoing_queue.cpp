@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "channel/line_words.h"
+#include "channel/server_family.h"
 #include "core/colors.h"
 #include "core/secrets.h"
 #include "core/settings_file.h"
@@ -35,12 +36,6 @@ constexpr int32_t kLoadLinesFree = 16;
 constexpr int32_t kCreditTickAhead = 600000;
 constexpr uint32_t kRandomDelayMax = 1000;
 
-constexpr std::string_view kMessageQuota = "Your message quota has been exceeded!";
-// A line refused for its length does not count on the server, but tells that it keeps a quota.
-constexpr std::string_view kLineQuota = "Your line length quota has been exceeded!";
-constexpr std::string_view kCommandQuotaHead = "You are sending commands to ";
-constexpr std::string_view kCommandQuotaTail =
-    " too quickly and risk being disconnected for flooding. Please slow down.";
 // What servers of this kind count with their stock settings.
 constexpr QuotaSettings kFoundQuota{5, 5, 40, 200};
 
@@ -80,13 +75,6 @@ std::string diabloNames(const std::string& text) {
 std::string secondWordLower(std::string_view line) {
     const auto words = lineWords(line);
     return words.size() > 1 ? toLower(words[1]) : std::string{};
-}
-
-bool isQuotaError(std::string_view text) {
-    if (text == kMessageQuota || text == kLineQuota) return true;
-    return text.size() > kCommandQuotaHead.size() + kCommandQuotaTail.size() &&
-           text.substr(0, kCommandQuotaHead.size()) == kCommandQuotaHead &&
-           text.substr(text.size() - kCommandQuotaTail.size()) == kCommandQuotaTail;
 }
 
 }  // namespace
@@ -155,7 +143,8 @@ void OutgoingQueue::countLoadSend(std::string_view notice) {
     if (loadSendCount_ < std::numeric_limits<int32_t>::max()) ++loadSendCount_;
     if (loadSendCount_ > kLoadLinesFree) {
         addCredit(kLoadPenalty);
-        d_.console.AddChat(notice, Yellow);
+        // Under the quota's pacing the penalty holds nothing back, so nothing is said to be delayed.
+        if (!quotaPacing()) d_.console.AddChat(notice, Yellow);
         loadSendCount_ = 0;
     }
 }
@@ -265,7 +254,8 @@ void OutgoingQueue::drainLoop() {
             return;
         }
         const size_t length = head.size() + (d_.chat.FloodMode == 1 ? kFloodMode1Length : 0);
-        if (const int32_t d = RequiredDelay(saturate(static_cast<int64_t>(length))); d != 0) {
+        if (const int32_t d = RequiredDelay(saturate(static_cast<int64_t>(length)));
+            d != 0 && !quotaPacing()) {
             needWait(d);
             if (again()) continue;
             return;
@@ -305,7 +295,8 @@ OutgoingQueue::BanStep OutgoingQueue::sendNextBan() {
         needWait(q);
         return BanStep::QuotaWait;
     }
-    if (const int32_t d = RequiredDelay(saturate(static_cast<int64_t>(bans_[0].size()))); d != 0) {
+    if (const int32_t d = RequiredDelay(saturate(static_cast<int64_t>(bans_[0].size())));
+        d != 0 && !quotaPacing()) {
         needWait(d);
         return BanStep::CreditWait;
     }
@@ -363,7 +354,7 @@ void OutgoingQueue::QueueBan(std::string_view line, bool start) {
         settleTimer();
         return;
     }
-    if (bans_[1].empty() && loadMode_) {
+    if (bans_[1].empty() && loadMode_ && !quotaPacing()) {
         const uint32_t delay = d_.random ? std::min(d_.random(kRandomDelayMax), kRandomDelayMax) : 0;
         d_.console.AddChat("Random Delay:" + std::to_string(delay), White);
         // A wait of 0 sends at once; the timer never gets an interval of 0.
@@ -461,7 +452,8 @@ void OutgoingQueue::sendLine(std::string_view text, bool echo, Origin origin, in
 QuotaSettings OutgoingQueue::quota() const {
     QuotaSettings q{d_.config.quotalines, d_.config.quotaseconds, d_.config.quotawrap,
                     d_.config.quotamaxline};
-    if (quotaFound_) {
+    // Pacing by the quota needs one even before the server has named it.
+    if (quotaFound_ || quotaPacing()) {
         if (q.lines <= 0) q.lines = kFoundQuota.lines;
         if (q.seconds <= 0) q.seconds = kFoundQuota.seconds;
         if (q.wrap <= 0) q.wrap = kFoundQuota.wrap;
@@ -474,8 +466,34 @@ int32_t OutgoingQueue::quotaWait(size_t length) const {
     return limiter_.wait(d_.clock.tickCount(), length, quota());
 }
 
+bool OutgoingQueue::quotaPacing() const {
+    return d_.config.pacing == Pacing::Quota || (d_.config.pacing == Pacing::Auto && openFamily_);
+}
+
+bool OutgoingQueue::noticeServer(std::string_view text) {
+    if (openFamily_ || !showsOpenFamily(text)) return false;
+    openFamily_ = true;
+    if (d_.config.pacing != Pacing::Auto) return false;
+    const QuotaSettings q = quota();
+    d_.console.AddChat("[Bot] The server keeps its own line limit: lines go out at its pace (" +
+                           std::to_string(q.lines) + " units in " + std::to_string(q.seconds) + " seconds, " +
+                           std::to_string(q.wrap) + " characters a unit, lines up to " +
+                           std::to_string(q.maxLine) + " characters).",
+                       Yellow);
+    return true;
+}
+
+void OutgoingQueue::onServerInfo(std::string_view text) {
+    // Lines held by the credit may go now.
+    if (noticeServer(text)) DrainQueue();
+}
+
 void OutgoingQueue::onServerError(std::string_view text) {
-    if (!isQuotaError(text)) return;
+    const bool switched = noticeServer(text);
+    if (!isQuotaError(text)) {
+        if (switched) DrainQueue();
+        return;
+    }
     if (!quotaFound_) {
         const bool wasOn = quota().on();
         quotaFound_ = true;

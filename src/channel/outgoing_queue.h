@@ -1,6 +1,7 @@
 // The outgoing queue: every line the bot says, whispers or sends as a slash command waits here by priority
-// and leaves when the send credit (and the server's own quota, when known) allows. Bans have a small queue
-// of their own that is served first.
+// and leaves when the send credit (and the server's own quota, when known) allows, or, when the server's
+// quota paces the lines, when that quota alone allows. Bans have a small queue of their own that is served
+// first.
 #pragma once
 
 #include <array>
@@ -94,7 +95,13 @@ class OutgoingQueue : public ProtectionQueue, public LoadModeSwitch {
     // Every error event (id 19) of the server: its quota texts switch the limiter on and requeue the line
     // that was dropped.
     void onServerError(std::string_view text) override;
-    // The quota in force: the profile's keys, completed by the values found on the server.
+    // Every information event: the server's welcome and version lines tell what kind of server it is.
+    void onServerInfo(std::string_view text) override;
+    // Whether the server's quota alone paces the lines now (the profile's `pacing`, or `auto` on a server
+    // that has shown a quota of its own); the credit is still kept, but holds nothing back.
+    [[nodiscard]] bool quotaPacing() const;
+    // The quota in force: the profile's keys, completed by the stock values once the server has shown its
+    // quota or the quota paces the lines.
     [[nodiscard]] QuotaSettings quota() const;
 
     [[nodiscard]] const std::array<QueueSlot, kSlots>& lineSlots() const { return queue_; }
@@ -131,6 +138,9 @@ class OutgoingQueue : public ProtectionQueue, public LoadModeSwitch {
     // The quota's wait for a line, or 0; a line that alone reaches the limit is not held.
     [[nodiscard]] int32_t quotaWait(size_t length) const;
     void requeueDropped();
+    // Notes a server text that shows the open family; under `auto` the quota's pacing starts, said once
+    // (true then).
+    [[nodiscard]] bool noticeServer(std::string_view text);
     // Puts a ban before every queued one; the last of a full ban queue moves to the line queue.
     void pushBanFront(std::string line);
     void addCredit(int64_t units);
@@ -149,6 +159,7 @@ class OutgoingQueue : public ProtectionQueue, public LoadModeSwitch {
 
     QuotaLimiter limiter_;
     bool quotaFound_ = false;  // the server told us it counts lines
+    bool openFamily_ = false;  // the server showed itself to be of the family that keeps its own quota
     std::optional<LastSent> lastSent_;
     std::string lastRequeued_;  // while it is being sent again, a second drop does not requeue it
 

@@ -14,6 +14,10 @@ inline constexpr const char* kDefaultRealmServer = "63.240.202.139";
 inline constexpr int32_t kMaxQuotaSeconds = 86400;
 inline constexpr int32_t kMaxQuotaValue = 1000000;
 
+// How the outgoing queue paces its lines: by the send credit (with the server's quota, when known), by the
+// server's quota alone, or by the credit until the server shows that it keeps a quota of its own.
+enum class Pacing { Credit, Quota, Auto };
+
 struct BotConfig {
     std::string BNLSPassword;  // emptied whenever a profile loads
     std::string home;          // home channel, without surrounding blanks
@@ -33,6 +37,7 @@ struct BotConfig {
     int32_t quotaseconds = 0;  // length of the window
     int32_t quotawrap = 0;     // characters per unit
     int32_t quotamaxline = 0;  // longer talk and whispers are split
+    Pacing pacing = Pacing::Auto;
 };
 
 }  // namespace quarvel

@@ -127,6 +127,7 @@ void Profiles::LoadConfig(std::string_view name) {
     config_.BNLSPassword.clear();
     config_.home = std::string(trim(config_.home));
     readQuotaKeys(*doc);
+    readPacing(*doc);
 
     bool valid = true;
     const auto invalid = [&](const std::string& message) {
@@ -164,6 +165,19 @@ void Profiles::readQuotaKeys(const IniDocument& doc) {
         }
         console_.AddChat("<;Invalid " + std::string(k.key) + " in Config File! - '" + text + "' ;>",
                          colors::Orange);
+    }
+}
+
+void Profiles::readPacing(const IniDocument& doc) {
+    config_.pacing = Pacing::Auto;
+    const std::string text(trim(doc.get(kSection, "pacing").value_or(std::string{})));
+    if (text.empty() || equalsNoCase(text, "auto")) return;
+    if (equalsNoCase(text, "credit")) {
+        config_.pacing = Pacing::Credit;
+    } else if (equalsNoCase(text, "quota")) {
+        config_.pacing = Pacing::Quota;
+    } else {
+        console_.AddChat("<;Invalid pacing in Config File! - '" + text + "' ;>", colors::Orange);
     }
 }
 

@@ -116,6 +116,8 @@ class Profiles {
     // The server quota keys: a value that is not a whole number from 0 to its limit is refused with a
     // console line and counts as not set.
     void readQuotaKeys(const IniDocument& doc);
+    // `pacing`: credit, quota or auto (the default, also for a value it does not know, with a console line).
+    void readPacing(const IniDocument& doc);
     [[nodiscard]] ProfileFields fieldsFromConfig() const;
     // Writes the keys whose value differs from `baseline` (all of them without one). False when the file
     // could not be read or written, or is missing and `mayCreate` is off.

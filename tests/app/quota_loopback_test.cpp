@@ -133,7 +133,8 @@ class QuotaLoopbackTest : public QObject {
         QTest::newRow("quota in the profile")
             << "quotalines=5\r\nquotaseconds=5\r\nquotawrap=40\r\nquotamaxline=200\r\n"
             << 0;
-        QTest::newRow("quota found on the server") << "" << 1;
+        // By the credit: under the quota's pacing the drop would also switch the pacing.
+        QTest::newRow("quota found on the server") << "pacing=credit\r\n" << 1;
     }
     void allGreetingsArrive() {
         QFETCH(QString, profileKeys);

@@ -146,6 +146,7 @@ TEST(QueueQuota, FoundAutomatically) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         QuotaServerHarness h;
+        h.config.pacing = Pacing::Credit;  // under `auto` the first drop switches the pacing and says so
         Lines lines;
         for (int i = 1; i <= 10; ++i) lines.push_back(row.prefix + greeting(i).substr(row.prefix.size()));
         for (const std::string& l : lines) h.queue.QueueLine(l, 1);
@@ -186,6 +187,7 @@ TEST(QueueQuota, FoundValuesFillOnlyWhatTheProfileLeavesOpen) {
 
     // A profile that already sets the quota needs no notice; other error texts change nothing.
     QuotaServerHarness p;
+    p.config.pacing = Pacing::Credit;
     p.setProfileQuota({8, 4, 30, 0});
     p.queue.onServerError("That user is not logged on.");
     p.queue.onServerError("Your message quota has been exceeded!");

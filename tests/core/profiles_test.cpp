@@ -90,6 +90,32 @@ TEST(LoadConfig, ServerQuotaKeys) {
     }
 }
 
+TEST(LoadConfig, PacingKey) {
+    const struct {
+        const char* keys;
+        Pacing pacing;
+        bool refused;
+    } rows[] = {
+        {"", Pacing::Auto, false},
+        {"pacing=credit\r\n", Pacing::Credit, false},
+        {"pacing= Quota \r\n", Pacing::Quota, false},
+        {"pacing=AUTO\r\n", Pacing::Auto, false},
+        {"pacing=fast\r\n", Pacing::Auto, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.keys);
+        ProfileHarness h;
+        h.config.pacing = Pacing::Credit;  // an earlier profile's value does not linger
+        h.dir.write("profiles/Bot.ini", std::string(kComplete) + row.keys);
+        h.profiles.LoadConfig("Bot.ini");
+        EXPECT_EQ(h.config.pacing, row.pacing);
+        std::vector<Line> expected;
+        if (row.refused) expected.push_back({{"<;Invalid pacing in Config File! - 'fast' ;>", Orange}});
+        expected.push_back({{"Config file loaded (profiles\\Bot.ini)", Silver}});
+        EXPECT_EQ(h.shown(), expected);
+    }
+}
+
 TEST(LoadConfig, MissingAndUnsafeNames) {
     ProfileHarness h;
     h.config.autoconnect = true;
