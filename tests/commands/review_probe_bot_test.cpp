@@ -1,0 +1,84 @@
+// Probes through the whole bot by an outside reviewer: words and names that reach the server by indirect
+// routes (template codes, second logins, the bot's own emotes) must not turn the bot against its owner or
+// show its secrets.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "commands_bot_harness.h"
+#include "core/text.h"
+
+namespace quarvel::test {
+namespace {
+
+constexpr uint32_t kOps = 0x02;
+constexpr const char* kStarcraft = "RATS 0 0 0 0 0 0 0 0 RATS";
+
+// An operator bot in `channel`; Owner has 100, Eighty 80, Seventy 70.
+struct ProbeBot {
+    BotHarness h;
+    explicit ProbeBot(std::string_view channel = "Home", std::string_view settingsExtra = "") {
+        logOnToChat(h, "Logging=True\r\n" + std::string(settingsExtra),
+                    "\"Owner\",100,\"\",\"\"\r\n\"Eighty\",80,\"\",\"\"\r\n\"Seventy\",70,\"\",\"\"\r\n");
+        h.bnet.injectData(chatEvent(7, "QuarvelBot", channel));
+        h.bnet.injectData(chatEvent(1, "QuarvelBot", kStarcraft, kOps));
+        h.clock.advance(60000);
+        h.bnet.clearSent();
+    }
+    void say(std::string_view who, std::string_view text) { h.bnet.injectData(chatEvent(5, who, text)); }
+    void info(std::string_view text) { h.bnet.injectData(chatEvent(18, "", text)); }
+    void join(std::string_view who) { h.bnet.injectData(chatEvent(2, who, kStarcraft)); }
+    std::vector<std::string> takeLines() {
+        h.clock.advance(120000);
+        auto lines = sentChatLines(h);
+        h.bnet.clearSent();
+        return lines;
+    }
+};
+
+std::vector<std::string> commandsIn(const std::vector<std::string>& lines) {
+    std::vector<std::string> found;
+    for (const std::string& l : lines)
+        if (l.starts_with('/') && !l.starts_with("/w ")) found.push_back(l);
+    return found;
+}
+
+// The channel's name is the server's word, and an 80 may choose it ("!join /ban Owner": the open server
+// family takes any text as a channel name). A greet or idle template that begins with the channel code,
+// set by a 70, then begins with "/" only once it is filled in, and so passes the guard on templates.
+TEST(ReviewProbe, ATemplateCodeNeverMakesTheLineACommand) {
+    for (const char* setter : {"!setgreet ^C", "!setidle ^C"}) {
+        SCOPED_TRACE(setter);
+        ProbeBot b("/ban Owner");
+        b.say("Seventy", setter);
+        b.say("Seventy", "!greet on");
+        b.say("Seventy", "!idle on");
+        b.say("Seventy", "!idletime 1");
+        (void)b.takeLines();
+        b.join("Guest");
+        b.h.clock.advance(10 * 60000);
+        EXPECT_EQ(commandsIn(b.takeLines()), std::vector<std::string>{});
+    }
+}
+
+// The server shows the bot its own emote (event 23) like anyone else's: a secret in it must not reach the
+// console or the log, as for the bot's talk and whispers.
+TEST(ReviewProbe, TheBotsOwnEmoteHidesItsSecrets) {
+    ProbeBot b;
+    b.h.bnet.injectData(chatEvent(23, "QuarvelBot", "reads key 1234567890123 aloud"));
+    EXPECT_EQ(b.h.log().find("1234567890123"), std::string::npos) << b.h.log();
+    for (const std::string& t : b.h.view.texts()) EXPECT_EQ(t.find("1234567890123"), std::string::npos) << t;
+}
+
+// A second login of the same account is listed as "NAME#2"; the access is the account's.
+TEST(ReviewProbe, ASweepPassesOverASecondLoginOfTheOwner) {
+    ProbeBot b;
+    b.say("Eighty", "!sweepban Elsewhere");
+    EXPECT_EQ(b.takeLines(), std::vector<std::string>{"/who Elsewhere"});
+    b.info("Users in channel Elsewhere:");
+    b.info("[OWNER#2], owner, spammer");
+    EXPECT_EQ(commandsIn(b.takeLines()), std::vector<std::string>{"/ban spammer"});
+}
+
+}  // namespace
+}  // namespace quarvel::test
