@@ -70,5 +70,29 @@ TEST(ReviewProbe, TheBotsOwnEmoteHidesItsSecrets) {
     for (const std::string& t : b.h.view.texts()) EXPECT_EQ(t.find("1234567890123"), std::string::npos) << t;
 }
 
+// A whisper right after the same user's talk and emote, a few seconds after the bot entered its channel, is
+// shown and logged like any other.
+TEST(ReviewProbe, AWhisperAfterTalkAndEmoteIsShown) {
+    for (const char* extra : {"", "CommandMode=2\r\n"}) {
+        SCOPED_TRACE(extra);
+        BotHarness h;
+        logOnToChat(h, "Logging=True\r\n" + std::string(extra), "\"Owner\",100,\"\",\"\"\r\n");
+        h.bnet.injectData(chatEvent(7, "QuarvelBot", "Home"));
+        h.bnet.injectData(chatEvent(1, "QuarvelBot", kStarcraft));
+        h.bnet.injectData(chatEvent(1, "watcher", kStarcraft));
+        h.clock.advance(2000);
+        h.bnet.injectData(chatEvent(5, "watcher", "hello there"));
+        h.clock.advance(300);
+        h.bnet.injectData(chatEvent(23, "watcher", "waves"));
+        h.clock.advance(300);
+        h.bnet.injectData(chatEvent(4, "watcher", "psst 123"));
+        const auto texts = h.view.texts();
+        std::string all;
+        for (const std::string& t : texts) all += t + "\n";
+        EXPECT_NE(all.find("psst 123"), std::string::npos) << all;
+        EXPECT_NE(h.log().find("psst 123"), std::string::npos);
+    }
+}
+
 }  // namespace
 }  // namespace quarvel::test
