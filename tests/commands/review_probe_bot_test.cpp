@@ -94,5 +94,24 @@ TEST(ReviewProbe, AWhisperAfterTalkAndEmoteIsShown) {
     }
 }
 
+// An 80 names the owner in the forms the server would still take for him: any letter case, a pattern, a
+// leading comma, the chained form, a whisper.
+TEST(ReviewProbe, NoFormOfTheOwnersNameLetsAnEightyActOnHim) {
+    const char* lines[] = {"!ban OWNER",          "!kick owner x",   "!ban ,Owner", "!ban Own*",
+                           "!squelch Owner",      "!ban *",          "!kick *ner",  "!ver; !ban Owner",
+                           "!QuarvelBot ban Owner", "!shitlist Owner", "!tagban Own*"};
+    for (const char* line : lines) {
+        SCOPED_TRACE(line);
+        ProbeBot b;
+        b.join("Owner");
+        (void)b.takeLines();
+        b.say("Eighty", line);
+        b.h.bnet.injectData(chatEvent(4, "Eighty", line));
+        b.join("Owner");
+        for (const std::string& l : commandsIn(b.takeLines()))
+            EXPECT_EQ(toLower(l).find("owner"), std::string::npos) << l;
+    }
+}
+
 }  // namespace
 }  // namespace quarvel::test
