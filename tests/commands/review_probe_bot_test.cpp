@@ -113,5 +113,22 @@ TEST(ReviewProbe, NoFormOfTheOwnersNameLetsAnEightyActOnHim) {
     }
 }
 
+// Nobody below the owner makes the bot act on itself, by name, pattern, a stored list or a sweep.
+TEST(ReviewProbe, NoCommandOfASeventyOrEightyActsOnTheBotItself) {
+    const char* lines[] = {"!ban QuarvelBot", "!kick quarvelbot",     "!ban *",        "!kick Q*",
+                           "!squelch QuarvelBot", "!shitlist QuarvelBot", "!tagban *bot*", "!cban Home",
+                           "!cshit Home"};
+    for (const char* line : lines) {
+        SCOPED_TRACE(line);
+        ProbeBot b;
+        b.say("Seventy", line);
+        b.say("Eighty", line);
+        b.info("Users in channel Home:");
+        b.info("[QUARVELBOT], Guest");
+        for (const std::string& l : commandsIn(b.takeLines()))
+            EXPECT_EQ(toLower(l).find("quarvelbot"), std::string::npos) << l;
+    }
+}
+
 }  // namespace
 }  // namespace quarvel::test
