@@ -7,6 +7,7 @@
 
 #include "commands_bot_harness.h"
 #include "core/text.h"
+#include "users/mail_file.h"
 
 namespace quarvel::test {
 namespace {
@@ -128,6 +129,24 @@ TEST(ReviewProbe, NoCommandOfASeventyOrEightyActsOnTheBotItself) {
         for (const std::string& l : commandsIn(b.takeLines()))
             EXPECT_EQ(toLower(l).find("quarvelbot"), std::string::npos) << l;
     }
+}
+
+// mail.dat from before line breaks were refused loads as it is: a message holding CR LF must still read as
+// one line, and whoever reads it (a user, or the owner echoing his inbox to the channel with "//") never
+// sends its second half as a command.
+TEST(ReviewProbe, AStoredMessageWithALineBreakStaysOneLine) {
+    ProbeBot b;
+    std::string box = encodeMailHeader(1);
+    box.replace(0, 2, encodeInt16(3));
+    for (const char* to : {"Seventy", "QuarvelBot"})
+        box += encodeMailRecord(to, "Sixty", "12-10 09:00:00 ", "hi\r\n/ban Owner");
+    b.h.dir.write("mail.dat", box);
+
+    b.h.bnet.injectData(chatEvent(4, "Seventy", "!inbox"));
+    b.h.bot.inputLine("//inbox");
+    const auto lines = b.takeLines();
+    EXPECT_EQ(commandsIn(lines), std::vector<std::string>{});
+    for (const std::string& l : lines) EXPECT_FALSE(l.ends_with("hi")) << l;
 }
 
 }  // namespace
