@@ -98,9 +98,10 @@ TEST(ReviewProbe, AWhisperAfterTalkAndEmoteIsShown) {
 // An 80 names the owner in the forms the server would still take for him: any letter case, a pattern, a
 // leading comma, the chained form, a whisper.
 TEST(ReviewProbe, NoFormOfTheOwnersNameLetsAnEightyActOnHim) {
-    const char* lines[] = {"!ban OWNER",          "!kick owner x",   "!ban ,Owner", "!ban Own*",
-                           "!squelch Owner",      "!ban *",          "!kick *ner",  "!ver; !ban Owner",
-                           "!QuarvelBot ban Owner", "!shitlist Owner", "!tagban Own*"};
+    const char* lines[] = {"!ban OWNER",      "!kick owner x",    "!ban ,Owner",
+                           "!ban Own*",       "!squelch Owner",   "!ban *",
+                           "!kick *ner",      "!ver; !ban Owner", "!QuarvelBot ban Owner",
+                           "!shitlist Owner", "!tagban Own*"};
     for (const char* line : lines) {
         SCOPED_TRACE(line);
         ProbeBot b;
@@ -116,9 +117,9 @@ TEST(ReviewProbe, NoFormOfTheOwnersNameLetsAnEightyActOnHim) {
 
 // Nobody below the owner makes the bot act on itself, by name, pattern, a stored list or a sweep.
 TEST(ReviewProbe, NoCommandOfASeventyOrEightyActsOnTheBotItself) {
-    const char* lines[] = {"!ban QuarvelBot", "!kick quarvelbot",     "!ban *",        "!kick Q*",
-                           "!squelch QuarvelBot", "!shitlist QuarvelBot", "!tagban *bot*", "!cban Home",
-                           "!cshit Home"};
+    const char* lines[] = {"!ban QuarvelBot", "!kick quarvelbot",    "!ban *",
+                           "!kick Q*",        "!squelch QuarvelBot", "!shitlist QuarvelBot",
+                           "!tagban *bot*",   "!cban Home",          "!cshit Home"};
     for (const char* line : lines) {
         SCOPED_TRACE(line);
         ProbeBot b;
