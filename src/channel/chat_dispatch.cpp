@@ -133,7 +133,10 @@ void ChatDispatcher::emote(const ChatEvent& e) {
     m.SpamCheck(name);
     const std::string text(trim(e.text));
     if (m.floodFiltered(name)) return;
-    d_.console.AddChat("<" + name + " " + text + ">", e.flags == kOps ? White : Yellow);
+    // The server shows the bot its own emotes too; its secrets stay hidden there as in its talk.
+    const bool own = equalsNoCase(name, d_.chat.BotName);
+    d_.console.AddChat("<" + name + " " + (own ? d_.commands.maskOwnLine(text) : text) + ">",
+                       e.flags == kOps ? White : Yellow);
     if (guestGated(name)) return;
     d_.lastSeen.TouchLastSeen(name);
     d_.scripts.raise("Event_UserEmote", {name, int64_t{e.flags}, text});

@@ -1,5 +1,6 @@
 #include "channel/greeter.h"
 
+#include "core/stored_text.h"
 #include "core/time_format.h"
 
 namespace quarvel {
@@ -23,6 +24,9 @@ std::string Greeter::FillTemplate(std::string_view text, std::optional<std::stri
     replaceAll(out, "^C", chat_.CurrentChannel);
     replaceAll(out, "^G", channel_.Product);
     replaceAll(out, "^V", version_);
+    // A template that is no command does not become one through what a code stands for: the channel's
+    // name, chosen by whoever moved the bot, may begin with "/".
+    if (!beginsWithSlash(text)) out = withoutLeadingSlash(std::move(out));
     return out;
 }
 

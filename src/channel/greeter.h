@@ -30,7 +30,8 @@ class Greeter {
           version_(std::move(versionText)) {}
 
     // "^B" bot name, "^U" user (only when one is given), "^P" ping, "^T" time, "^C" channel, "^G" product,
-    // "^V" version; upper case exactly, each over the result of the one before.
+    // "^V" version; upper case exactly, each over the result of the one before. The result begins with "/"
+    // only when the template does.
     [[nodiscard]] std::string FillTemplate(std::string_view text, std::optional<std::string_view> user,
                                            int32_t ping) const;
     void GreetUser(const std::string& name, int32_t ping, int access);

@@ -221,6 +221,7 @@ void War3Parse::onInvitation(const ClanInvitation& i) {
 }
 
 void War3Parse::onClanInfo(const ClanInfo& i) {
+    outOfClan_ = false;
     myClan_ = clanTagText(i.tag);
     amLeader_ = isLeaderRank(i.rank);
     d_.console.AddChat("[Clan] You are a " + ClanRankName(i.rank) + " in Clan " + myClan_ + ".", Cyan);
@@ -232,11 +233,7 @@ void War3Parse::onClanInfo(const ClanInfo& i) {
 
 bool War3Parse::onDisband(uint8_t status) {
     const bool known = writeStatus(d_.console, disbandTexts(), status);
-    if (status == 0) {
-        amLeader_ = false;
-        myClan_.clear();
-        d_.list.clear();
-    }
+    if (status == 0) leaveClan();
     return known;
 }
 
@@ -257,13 +254,20 @@ void War3Parse::takeOwnRank(const ClanMemberEntry& m) {
     if (equalsNoCase(m.name, d_.chat.BotName)) amLeader_ = isLeaderRank(m.rank);
 }
 
-void War3Parse::onClanQuit() {
+void War3Parse::leaveClan() {
+    outOfClan_ = true;
     amLeader_ = false;
     myClan_.clear();
+    d_.list.clear();
+}
+
+void War3Parse::onClanQuit() {
+    leaveClan();
     d_.console.AddChat(">>[Clan] You have left the clan or have been removed", Orange);
 }
 
 void War3Parse::onMemberList(const std::vector<ClanMemberEntry>& members) {
+    if (outOfClan_) return;
     if (d_.settings.DisClan)
         d_.console.AddChat("[Clan] Your clan has " + std::to_string(members.size()) + " members.", Cyan);
     std::vector<ClanListItem> items;
@@ -286,6 +290,7 @@ void War3Parse::onMemberRemoved(const std::string& name) {
 }
 
 void War3Parse::onMemberStatus(const ClanMemberEntry& m) {
+    if (outOfClan_) return;
     const std::string rank = ClanRankName(m.rank);
     const std::string status = ClanStatusName(m.status);
     d_.list.UpdateClanMember(m.name, rank, status);

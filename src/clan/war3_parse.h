@@ -71,6 +71,8 @@ class War3Parse {
     void onInvitation(const ClanInvitation& i);
     void onClanInfo(const ClanInfo& i);
     void onClanQuit();
+    // Out of the clan, by leaving, removal or disband: no tag, no leader's standing, no member list.
+    void leaveClan();
     void onMemberList(const std::vector<ClanMemberEntry>& members);
     void onMemberRemoved(const std::string& name);
     void onMemberStatus(const ClanMemberEntry& m);
@@ -92,6 +94,9 @@ class War3Parse {
     bool amLeader_ = false;
     int16_t acceptInvite_ = kAsk;
     bool listAsked_ = false;  // the bot asked for its member list: it is in chat
+    // The bot left its clan or saw it disbanded: member entries still on their way are of a clan it is
+    // no longer in, until the server names a clan again.
+    bool outOfClan_ = false;
     std::string PendingClanTag_;
     std::string PendingClanName_;
     // Answers of the non-modal question may come after this object is gone.

@@ -7,6 +7,7 @@
 #include "commands/command_texts.h"
 #include "core/colors.h"
 #include "core/secrets.h"
+#include "core/stored_text.h"
 #include "core/text.h"
 
 namespace quarvel {
@@ -39,16 +40,6 @@ CommandResult guarded(Ask ask) {
     } catch (const std::exception&) {
         return kSilent;
     }
-}
-
-// An answer line to a chat user must not begin with "/": the line starts with somebody's words (a name or
-// rank stored earlier, the speaker's own text, a script's answer built from them), and said as it is it
-// would become a server command with nobody's access checked. Its leading slashes go, with any blanks
-// before them.
-std::string withoutLeadingSlash(std::string line) {
-    const size_t first = line.find_first_not_of(' ');
-    if (first != std::string::npos && line[first] == '/') line.erase(0, line.find_first_not_of("/ "));
-    return line;
 }
 
 }  // namespace
@@ -138,6 +129,8 @@ CommandResult CommandDispatch::askFamilies(CommandCall& call) {
 
 void CommandDispatch::routeAnswer(const CommandResult& answer, const CommandCall& call) {
     std::vector<std::string> lines = answer.lines();
+    // An answer line to a chat user starts with somebody's words (a name or rank stored earlier, the
+    // speaker's own text, a script's answer built from them).
     if (!call.fromConsole)
         for (std::string& line : lines) line = withoutLeadingSlash(std::move(line));
     const bool toConsole = call.fromConsole && !call.consoleEcho;

@@ -21,4 +21,14 @@ std::string asOneLine(std::string text) {
     return text;
 }
 
+bool beginsWithSlash(std::string_view line) {
+    const size_t first = line.find_first_not_of(' ');
+    return first != std::string_view::npos && line[first] == '/';
+}
+
+std::string withoutLeadingSlash(std::string line) {
+    if (beginsWithSlash(line)) line.erase(0, line.find_first_not_of("/ "));
+    return line;
+}
+
 }  // namespace quarvel

@@ -20,4 +20,12 @@ namespace quarvel {
 // One line of an answer: a CR or LF that came with the words becomes a blank.
 [[nodiscard]] std::string asOneLine(std::string text);
 
+// Whether the line, said as it is, would reach the server as a command: its first byte after any blanks
+// is "/".
+[[nodiscard]] bool beginsWithSlash(std::string_view line);
+
+// A line that begins with somebody's words must not begin with "/": said as it is it would become a server
+// command with nobody's access checked. Its leading slashes go, with any blanks before them.
+[[nodiscard]] std::string withoutLeadingSlash(std::string line);
+
 }  // namespace quarvel

@@ -9,6 +9,7 @@
 
 #include "core/colors.h"
 #include "core/file_error.h"
+#include "core/stored_text.h"
 #include "core/text.h"
 #include "core/time_format.h"
 
@@ -158,7 +159,9 @@ std::string MailStore::ReadInbox(std::string_view recipient) {
     for (size_t i = 0; i < count; ++i) {
         const MailRecord r = decodeMailRecord(mailRecordBytes(box, i));
         if (mailNameKey(r.To) != who) continue;
-        const std::string line = "\r\nFrom: " + r.From + " Time: [" + r.Time + "] " + r.Message;
+        // A message stored before line breaks were refused may hold one: it still reads as one line.
+        const std::string line =
+            "\r\nFrom: " + asOneLine(r.From) + " Time: [" + r.Time + "] " + asOneLine(r.Message);
         if (r.read) {
             old += line;
             ++oldCount;
