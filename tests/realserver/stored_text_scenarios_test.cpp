@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "core/text.h"
 #include "realserver/real_server_harness.h"
 
 using namespace quarvel;
@@ -78,8 +79,9 @@ class StoredTextOnTheServer : public RealServerTest {
     void expectOwnerNeverBanned() {
         for (const ChatObserver* o : {admin.get(), owner.get()}) {
             const std::string seen = o->transcript();
-            EXPECT_EQ(seen.find("Owner has been banned"), std::string::npos) << seen;
-            EXPECT_EQ(seen.find("Owner has been kicked"), std::string::npos) << seen;
+            const std::string lower = toLower(seen);  // the server repeats the name as the bot wrote it
+            EXPECT_EQ(lower.find("owner has been banned"), std::string::npos) << seen;
+            EXPECT_EQ(lower.find("owner has been kicked"), std::string::npos) << seen;
         }
         EXPECT_TRUE(owner->connected());
     }
@@ -101,7 +103,8 @@ TEST_F(StoredTextOnTheServer, ARankWithALineBreakNeverBansTheOwner) {
     QTest::qWait(6500);  // the join's quota units pass
     admin->mark();
     twenty->say("!whois Victim");
-    EXPECT_TRUE(admin->waitFor("Victim")) << admin->transcript() << bot->console();
+    EXPECT_TRUE(admin->waitFor(std::string("1005 TALK ") + kBotName))
+        << admin->transcript() << bot->console();
     QTest::qWait(3000);  // a second answer line, if any, would be out by now
     expectOwnerNeverBanned();
     EXPECT_FALSE(admin->saw("Rank: x")) << admin->transcript();
