@@ -3,6 +3,7 @@
 // the owner is never banned, and the bot's answers and actions still reach the channel.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/text.h"
 #include "realserver/real_server_harness.h"
