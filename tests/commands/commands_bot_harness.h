@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -11,8 +12,9 @@
 
 namespace quarvel::test {
 
-inline std::string chatEvent(uint32_t id, std::string_view name, std::string_view text, uint32_t flags = 0) {
-    return bncs(0x0F, dword(id) + dword(flags) + dword(40) + std::string(12, '\0') + nt(name) + nt(text));
+inline std::string chatEvent(uint32_t id, std::string_view name, std::string_view text, uint32_t flags = 0,
+                             uint32_t ping = 40) {
+    return bncs(0x0F, dword(id) + dword(flags) + dword(ping) + std::string(12, '\0') + nt(name) + nt(text));
 }
 
 // Logs the bot on as QuarvelBot with the trigger "!", the given [Options] lines and users.txt, and forgets
@@ -39,5 +41,39 @@ inline std::vector<std::string> sentChatLines(const BotHarness& h) {
         if (s.size() > 5 && static_cast<uint8_t>(s[1]) == 0x0E) lines.push_back(s.substr(4, s.size() - 5));
     return lines;
 }
+
+// The bot as operator of a channel, with the chat events of its users and the lines it lets out. A test
+// writes the files it needs into h.dir, then enters.
+struct ChannelBot {
+    static constexpr const char* kStatstring = "RATS 0 0 0 0 0 0 0 0 RATS";
+
+    BotHarness h;
+
+    // Logs on (see logOnToChat) and enters `channel` as its operator, with `ownPing`; `present`: the users
+    // already there, with their pings.
+    void enter(std::string_view options, std::string_view usersFile, std::string_view channel = "Home",
+               uint32_t ownPing = 40, const std::vector<std::pair<std::string, uint32_t>>& present = {}) {
+        logOnToChat(h, options, usersFile);
+        h.bnet.injectData(chatEvent(7, "QuarvelBot", channel));
+        h.bnet.injectData(chatEvent(1, "QuarvelBot", kStatstring, 0x02, ownPing));
+        for (const auto& [name, ping] : present) h.bnet.injectData(chatEvent(1, name, kStatstring, 0, ping));
+        h.clock.advance(60000);
+        h.bnet.clearSent();
+    }
+    void say(std::string_view who, std::string_view text) { h.bnet.injectData(chatEvent(5, who, text)); }
+    void whisper(std::string_view who, std::string_view text) { h.bnet.injectData(chatEvent(4, who, text)); }
+    void info(std::string_view text) { h.bnet.injectData(chatEvent(18, "", text)); }
+    void join(std::string_view who, uint32_t ping = 40) {
+        h.bnet.injectData(chatEvent(2, who, kStatstring, 0, ping));
+    }
+    void leave(std::string_view who) { h.bnet.injectData(chatEvent(3, who, "")); }
+    // What the queue let out over the next two minutes.
+    std::vector<std::string> takeLines() {
+        h.clock.advance(120000);
+        auto lines = sentChatLines(h);
+        h.bnet.clearSent();
+        return lines;
+    }
+};
 
 }  // namespace quarvel::test

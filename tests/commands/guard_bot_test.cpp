@@ -11,41 +11,16 @@
 namespace quarvel::test {
 namespace {
 
-constexpr uint32_t kOps = 0x02;
 constexpr uint32_t kNoPing = 0xFFFFFFFF;  // -1: a forged ping
-constexpr const char* kStarcraft = "RATS 0 0 0 0 0 0 0 0 RATS";
-
-std::string event(uint32_t id, std::string_view name, std::string_view text, uint32_t flags = 0,
-                  uint32_t ping = 40) {
-    return bncs(0x0F, dword(id) + dword(flags) + dword(ping) + std::string(12, '\0') + nt(name) + nt(text));
-}
 
 // An operator bot in "Home"; Owner has 100, Eighty 80, Seventy 70. `present`: users in the channel
 // when the bot enters it, with their pings (the bot itself is listed first, with ping -1).
-struct GuardBot {
-    BotHarness h;
+struct GuardBot : ChannelBot {
     explicit GuardBot(std::string_view settingsExtra = "",
-                      std::vector<std::pair<std::string, uint32_t>> present = {}) {
-        logOnToChat(h, "Logging=True\r\n" + std::string(settingsExtra),
-                    "\"Owner\",100,\"\",\"\"\r\n\"Eighty\",80,\"\",\"\"\r\n\"Seventy\",70,\"\",\"\"\r\n");
-        h.bnet.injectData(event(7, "QuarvelBot", "Home"));
-        h.bnet.injectData(event(1, "QuarvelBot", kStarcraft, kOps, kNoPing));
-        for (const auto& [name, ping] : present) h.bnet.injectData(event(1, name, kStarcraft, 0, ping));
-        h.clock.advance(60000);
-        h.bnet.clearSent();
-    }
-    void say(std::string_view who, std::string_view text) { h.bnet.injectData(event(5, who, text)); }
-    void whisper(std::string_view who, std::string_view text) { h.bnet.injectData(event(4, who, text)); }
-    void info(std::string_view text) { h.bnet.injectData(event(18, "", text)); }
-    void join(std::string_view who, uint32_t ping = 40) {
-        h.bnet.injectData(event(2, who, kStarcraft, 0, ping));
-    }
-    void leave(std::string_view who) { h.bnet.injectData(event(3, who, "")); }
-    std::vector<std::string> takeLines() {
-        h.clock.advance(120000);
-        auto lines = sentChatLines(h);
-        h.bnet.clearSent();
-        return lines;
+                      const std::vector<std::pair<std::string, uint32_t>>& present = {}) {
+        enter("Logging=True\r\n" + std::string(settingsExtra),
+              "\"Owner\",100,\"\",\"\"\r\n\"Eighty\",80,\"\",\"\"\r\n\"Seventy\",70,\"\",\"\"\r\n", "Home", kNoPing,
+              present);
     }
 };
 
@@ -119,8 +94,8 @@ TEST(GuardOnTheBot, TheGetpassAnswerEchoedByTheServerHidesThePassword) {
     const auto lines = b.takeLines();
     ASSERT_EQ(lines, std::vector<std::string>{"/w Seventy Current Password: [hunter2]"});
     // The server tells the bot what it whispered (event 10), as it does for every whisper sent.
-    b.h.bnet.injectData(event(10, "Seventy", "Current Password: [hunter2]"));
-    b.h.bnet.injectData(event(10, "Owner", "key 1234567890123, pass pw"));
+    b.h.bnet.injectData(chatEvent(10, "Seventy", "Current Password: [hunter2]"));
+    b.h.bnet.injectData(chatEvent(10, "Owner", "key 1234567890123, pass pw"));
     const std::string log = b.h.log();
     for (const char* secret : {"hunter2", "1234567890123", " pw"}) {
         EXPECT_EQ(log.find(secret), std::string::npos) << secret;

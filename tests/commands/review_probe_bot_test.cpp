@@ -12,28 +12,12 @@
 namespace quarvel::test {
 namespace {
 
-constexpr uint32_t kOps = 0x02;
-constexpr const char* kStarcraft = "RATS 0 0 0 0 0 0 0 0 RATS";
 
 // An operator bot in `channel`; Owner has 100, Eighty 80, Seventy 70.
-struct ProbeBot {
-    BotHarness h;
+struct ProbeBot : ChannelBot {
     explicit ProbeBot(std::string_view channel = "Home", std::string_view settingsExtra = "") {
-        logOnToChat(h, "Logging=True\r\n" + std::string(settingsExtra),
-                    "\"Owner\",100,\"\",\"\"\r\n\"Eighty\",80,\"\",\"\"\r\n\"Seventy\",70,\"\",\"\"\r\n");
-        h.bnet.injectData(chatEvent(7, "QuarvelBot", channel));
-        h.bnet.injectData(chatEvent(1, "QuarvelBot", kStarcraft, kOps));
-        h.clock.advance(60000);
-        h.bnet.clearSent();
-    }
-    void say(std::string_view who, std::string_view text) { h.bnet.injectData(chatEvent(5, who, text)); }
-    void info(std::string_view text) { h.bnet.injectData(chatEvent(18, "", text)); }
-    void join(std::string_view who) { h.bnet.injectData(chatEvent(2, who, kStarcraft)); }
-    std::vector<std::string> takeLines() {
-        h.clock.advance(120000);
-        auto lines = sentChatLines(h);
-        h.bnet.clearSent();
-        return lines;
+        enter("Logging=True\r\n" + std::string(settingsExtra),
+              "\"Owner\",100,\"\",\"\"\r\n\"Eighty\",80,\"\",\"\"\r\n\"Seventy\",70,\"\",\"\"\r\n", channel);
     }
 };
 
@@ -79,8 +63,8 @@ TEST(ReviewProbe, AWhisperAfterTalkAndEmoteIsShown) {
         BotHarness h;
         logOnToChat(h, "Logging=True\r\n" + std::string(extra), "\"Owner\",100,\"\",\"\"\r\n");
         h.bnet.injectData(chatEvent(7, "QuarvelBot", "Home"));
-        h.bnet.injectData(chatEvent(1, "QuarvelBot", kStarcraft));
-        h.bnet.injectData(chatEvent(1, "watcher", kStarcraft));
+        h.bnet.injectData(chatEvent(1, "QuarvelBot", ChannelBot::kStatstring));
+        h.bnet.injectData(chatEvent(1, "watcher", ChannelBot::kStatstring));
         h.clock.advance(2000);
         h.bnet.injectData(chatEvent(5, "watcher", "hello there"));
         h.clock.advance(300);

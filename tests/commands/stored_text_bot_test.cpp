@@ -10,8 +10,6 @@
 namespace quarvel::test {
 namespace {
 
-constexpr uint32_t kOps = 0x02;
-constexpr const char* kStarcraft = "RATS 0 0 0 0 0 0 0 0 RATS";
 constexpr const char* kRanksFile =
     "{Chieftan|100|D|True|}\r\n{Shaman|80||True|}\r\n{Grunt|40||False|}\r\n{Peon|20||False|}\r\n"
     "{/ban Owner|10||False|}\r\n";
@@ -19,28 +17,15 @@ constexpr const char* kControlRefusal = "cannot contain line breaks or control c
 
 // An operator bot in "Home" with the trigger "!"; each user's name says his access, Owner has 100 and
 // Victim 10; Victim is on the safelist.
-struct StoredTextBot {
-    BotHarness h;
+struct StoredTextBot : ChannelBot {
     explicit StoredTextBot(std::string_view optionsExtra = "", std::string_view settingsExtra = "",
                            std::string_view victim = "\"Victim\",10,\"\",\"\"\r\n") {
         h.dir.write("safelist.txt", "Victim\r\n");
         h.dir.write("ranks.txt", kRanksFile);
-        logOnToChat(h, std::string(optionsExtra) + std::string(settingsExtra),
-                    "\"Twenty\",20,\"\",\"\"\r\n\"Sixty\",60,\"\",\"\"\r\n\"Seventy\",70,\"\",\"\"\r\n"
-                    "\"Eighty\",80,\"\",\"\"\r\n\"Owner\",100,\"\",\"\"\r\n" +
-                        std::string(victim));
-        h.bnet.injectData(chatEvent(7, "QuarvelBot", "Home"));
-        h.bnet.injectData(chatEvent(1, "QuarvelBot", kStarcraft, kOps));
-        h.clock.advance(60000);
-        h.bnet.clearSent();
-    }
-    void say(std::string_view who, std::string_view text) { h.bnet.injectData(chatEvent(5, who, text)); }
-    void join(std::string_view who) { h.bnet.injectData(chatEvent(2, who, kStarcraft)); }
-    std::vector<std::string> takeLines() {
-        h.clock.advance(120000);
-        auto lines = sentChatLines(h);
-        h.bnet.clearSent();
-        return lines;
+        enter(std::string(optionsExtra) + std::string(settingsExtra),
+              "\"Twenty\",20,\"\",\"\"\r\n\"Sixty\",60,\"\",\"\"\r\n\"Seventy\",70,\"\",\"\"\r\n"
+              "\"Eighty\",80,\"\",\"\"\r\n\"Owner\",100,\"\",\"\"\r\n" +
+                  std::string(victim));
     }
     // Victim's record as users.txt holds it.
     [[nodiscard]] std::string victim() const {
