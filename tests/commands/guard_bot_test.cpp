@@ -19,8 +19,8 @@ struct GuardBot : ChannelBot {
     explicit GuardBot(std::string_view settingsExtra = "",
                       const std::vector<std::pair<std::string, uint32_t>>& present = {}) {
         enter("Logging=True\r\n" + std::string(settingsExtra),
-              "\"Owner\",100,\"\",\"\"\r\n\"Eighty\",80,\"\",\"\"\r\n\"Seventy\",70,\"\",\"\"\r\n", "Home", kNoPing,
-              present);
+              "\"Owner\",100,\"\",\"\"\r\n\"Eighty\",80,\"\",\"\"\r\n\"Seventy\",70,\"\",\"\"\r\n", "Home",
+              kNoPing, present);
     }
 };
 

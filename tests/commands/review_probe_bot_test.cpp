@@ -12,7 +12,6 @@
 namespace quarvel::test {
 namespace {
 
-
 // An operator bot in `channel`; Owner has 100, Eighty 80, Seventy 70.
 struct ProbeBot : ChannelBot {
     explicit ProbeBot(std::string_view channel = "Home", std::string_view settingsExtra = "") {
