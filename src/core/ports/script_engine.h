@@ -67,6 +67,13 @@ struct ScriptValue {
 // What went wrong in the last failed call, in the classic numbering (438: no such procedure).
 struct ScriptError {
     static constexpr int kNoSuchProcedure = 438;
+    // Where the engine runs scripts in a process of its own: the process ended under this call (it overran,
+    // crashed or ran out of memory; the description says which) and was started again.
+    static constexpr int kHostRestarted = -1;
+    // The process ended under a call further in; that call's failure has been told already.
+    static constexpr int kHostLost = -2;
+    // The module ended its process too often and is switched off until the next reset.
+    static constexpr int kModuleSwitchedOff = -3;
     int number = 0;
     std::string description;
     int line = 0;
@@ -115,6 +122,8 @@ class ScriptEngine {
     // Evaluates an expression in the shared scope.
     [[nodiscard]] virtual std::optional<ScriptValue> evaluate(std::string_view expression) = 0;
     [[nodiscard]] virtual const ScriptError& lastError() const = 0;
+    // The memory the scripts may use, for engines that can bound it; takes effect at the next reset.
+    virtual void setMemoryLimit(uint32_t megabytes) { (void)megabytes; }
 };
 
 }  // namespace quarvel

@@ -1,0 +1,63 @@
+#include "scripting/frame_socket.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+
+#include "scripting/script_wire.h"
+
+namespace quarvel {
+
+FrameSocket::~FrameSocket() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool FrameSocket::send(std::string_view frame) {
+    while (!frame.empty()) {
+        const ssize_t n = ::send(fd_, frame.data(), frame.size(), MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        frame.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+FrameSocket::Status FrameSocket::receive(std::string_view& body, Deadline deadline) {
+    if (start_ > 0 && start_ * 2 >= buffer_.size()) {
+        buffer_.erase(0, start_);
+        start_ = 0;
+    }
+    for (;;) {
+        const size_t have = buffer_.size() - start_;
+        if (have >= 4) {
+            const auto* p = reinterpret_cast<const uint8_t*>(buffer_.data() + start_);
+            const uint32_t length = p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+            if (length == 0 || length > script_wire::kMaxFrame) return Status::Closed;
+            if (have >= 4 + static_cast<size_t>(length)) {
+                body = std::string_view(buffer_).substr(start_ + 4, length);
+                start_ += 4 + length;
+                return Status::Frame;
+            }
+        }
+        if (deadline) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline -
+                                                                          std::chrono::steady_clock::now());
+            if (left.count() <= 0) return Status::TimedOut;
+            pollfd p{fd_, POLLIN, 0};
+            const int r = ::poll(&p, 1, static_cast<int>(left.count()));
+            if (r < 0 && errno == EINTR) continue;
+            if (r < 0) return Status::Closed;
+            if (r == 0) return Status::TimedOut;
+        }
+        char chunk[65536];
+        const ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return Status::Closed;
+        buffer_.append(chunk, static_cast<size_t>(n));
+    }
+}
+
+}  // namespace quarvel
