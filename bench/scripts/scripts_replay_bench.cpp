@@ -3,16 +3,19 @@
 // joiners. The chat view is off. The events arrive one at a time, paced on the virtual clock as a lively
 // but ordinary channel talks: a flood would switch on the drop protections, which keep events from the
 // scripts, and the point here is the cost of a script that sees every event. script_events (what the
-// script saw) is printed beside events per second and the greetings it sent.
+// script saw) is printed beside events per second and the greetings it sent. BM_ScriptsReplayInHost runs
+// the same scripts in a script-host process, as the program does.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "bnet/stream_cutter.h"
 #include "chat_replay.h"
+#include "scripting/process_script_engine.h"
 #include "scripting/qjs_script_engine.h"
 
 namespace quarvel::bench {
@@ -54,11 +57,17 @@ function Event_ParseCommand(word, args, speaker, access, fromConsole) {
 }
 )";
 
-void BM_ScriptsReplay(benchmark::State& state, const Replay& replay) {
+// `inHost`: the scripts run in a script-host process, as the program runs them; else in this process.
+void BM_ScriptsReplay(benchmark::State& state, const Replay& replay, bool inHost) {
     resetPeakRss();
     NoConsole console;
     NoUserList roster;
-    QjsScriptEngine engine;
+    std::unique_ptr<ScriptEngine> engineHolder;
+    if (inHost)
+        engineHolder = std::make_unique<ProcessScriptEngine>(QUARVEL_SCRIPT_HOST);
+    else
+        engineHolder = std::make_unique<QjsScriptEngine>();
+    ScriptEngine& engine = *engineHolder;
     // The replay spans a day of the channel in seconds of real time; the five-minute file saves of that day
     // would be most of what is measured, so they are off.
     BenchBot b(console, roster, false, replay.usersFile, "[LastSeen]\r\nAutosave=False\r\n",
@@ -96,7 +105,11 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     const quarvel::bench::Replay replay = quarvel::bench::makeReplay(/*botFlags=*/0x02);
-    benchmark::RegisterBenchmark("BM_ScriptsReplay", quarvel::bench::BM_ScriptsReplay, replay)
+    benchmark::RegisterBenchmark("BM_ScriptsReplay", quarvel::bench::BM_ScriptsReplay, replay, false)
+        ->Iterations(2)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_ScriptsReplayInHost", quarvel::bench::BM_ScriptsReplay, replay, true)
         ->Iterations(2)
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);

@@ -39,7 +39,7 @@ Bot::Bot(const BotPorts& ports, std::filesystem::path folder, BotOptions options
       news_(ports.http, console_, settings_),
       random_(std::random_device{}()),
       modules_(console_),
-      scripts_({ports.scriptEngine, console_, settings_, folder_}),
+      scripts_({ports.scriptEngine, console_, settings_, folder_, ports.clock}),
       lists_(console_, folder_),
       connection_({ports.bnet, ports.bnls, ports.timers, ports.clock, console_, ports.desktop, settings_,
                    config_, chat_, keyHash_, folder_, ports.hostLookup, *this, *this}),

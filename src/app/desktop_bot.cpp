@@ -13,6 +13,7 @@ namespace quarvel {
 DesktopBot::DesktopBot(const std::filesystem::path& folder, std::filesystem::path programFolder,
                        std::ostream& errors)
     : programFolder_(std::move(programFolder)),
+      scripts_(programFolder_ / "quarvel-script-host"),
       window_({Bot::kVersionMajor, Bot::kVersionMinor, Bot::kVersionRevision}),
       bot_(BotPorts{clock_, timers_, window_.chatView(), window_, http_, bnet_, bnls_, hostLookup_,
                     window_.userList(), errors, scripts_},

@@ -14,7 +14,7 @@
 #include "app/qt_http.h"
 #include "app/qt_timers.h"
 #include "app/qt_transport.h"
-#include "scripting/qjs_script_engine.h"
+#include "scripting/process_script_engine.h"
 #include "ui/hot_key.h"
 #include "ui/main_window.h"
 
@@ -58,7 +58,7 @@ class DesktopBot {
     QtTransport bnet_;
     QtTransport bnls_;
     QtHostLookup hostLookup_;
-    QjsScriptEngine scripts_;
+    ProcessScriptEngine scripts_;  // the script host lies beside the program
     ui::MainWindow window_;
     Bot bot_;
     ui::HotKeyProbe hotKey_;

@@ -25,6 +25,7 @@ SSCBotVars::SSCBotVars(const Deps& deps) : d_(deps) {
         {"BanUnderLevel", [&s] { return ScriptValue::of(std::clamp<int>(s.LevelBan, 0, 255)); }},
         {"BotOwner", fixed("")},
         {"CDKey", text(c.cdkey)},
+        {"CurrentChannel", text(d_.chat.CurrentChannel)},
         {"ChannelPassword", text(s.Password)},
         {"ChannelPasswordDelay", number(s.PassDelay)},
         {"ClientBans", fixed(0)},

@@ -12,6 +12,7 @@
 #include "core/bot_config.h"
 #include "core/bot_folder.h"
 #include "core/bot_settings.h"
+#include "core/chat_state.h"
 #include "core/ports/script_engine.h"
 
 namespace quarvel {
@@ -24,6 +25,7 @@ class SSCBotVars final : public ScriptObject {
         const BotFolder& folder;
         const LoadModeSwitch& loadMode;
         const ConnectionManager& connection;  // the long reconnect wait
+        const ChatState& chat;                // the channel the bot is in
     };
     explicit SSCBotVars(const Deps& deps);
 

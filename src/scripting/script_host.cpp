@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "core/colors.h"
+#include "core/ini_file.h"
 #include "core/text.h"
 #include "scripting/script_texts.h"
 #include "scripting/script_values.h"
@@ -14,6 +15,11 @@ namespace {
 
 constexpr int kErrInputPastEnd = 62;
 constexpr int kErrFileAccess = 75;
+constexpr int32_t kRepeatMs = 60000;  // the same error line at most once in this long
+// [Options] ScriptMemoryMB: the memory of the script host; a value outside the bounds counts as missing.
+constexpr int64_t kScriptMemoryMb = 512;
+constexpr int64_t kMinScriptMemoryMb = 64;
+constexpr int64_t kMaxScriptMemoryMb = 1024 * 1024;
 
 // Blanks only: line breaks inside a command answer separate its lines.
 std::string_view trimBlanks(std::string_view s) {
@@ -44,6 +50,21 @@ std::vector<std::string> scriptFiles(const std::filesystem::path& dir) {
 
 }  // namespace
 
+class ScriptHost::Entry {
+  public:
+    Entry(ScriptHost& host, std::string_view event) : host_(host), entered_(host.enter(event)) {}
+    ~Entry() {
+        if (entered_) host_.leave();
+    }
+    Entry(const Entry&) = delete;
+    Entry& operator=(const Entry&) = delete;
+    explicit operator bool() const { return entered_; }
+
+  private:
+    ScriptHost& host_;
+    bool entered_;
+};
+
 void ScriptHost::LoadScripts() {
     if (loading_) return;  // a script reloading from its own load would load forever
     if (depth_ > 0) {
@@ -51,15 +72,29 @@ void ScriptHost::LoadScripts() {
         loadWaiting_ = true;
         return;
     }
-    loading_ = true;
-    ++depth_;
+    struct Loading {
+        ScriptHost& h;
+        explicit Loading(ScriptHost& host) : h(host) {
+            h.loading_ = true;
+            ++h.depth_;
+        }
+        ~Loading() {
+            --h.depth_;
+            h.loading_ = false;
+        }
+    } loading(*this);
     load();
-    --depth_;
-    loading_ = false;
+}
+
+uint32_t ScriptHost::scriptMemoryMb() const {
+    // Read at each load, so a changed value takes effect with the next reload.
+    const std::string value = IniFiles(d_.folder).ReadIniValue("Options", "ScriptMemoryMB", "settings.ini");
+    return static_cast<uint32_t>(parseNumber(value, kMinScriptMemoryMb, kMaxScriptMemoryMb).value_or(kScriptMemoryMb));
 }
 
 void ScriptHost::load() {
     if (beforeLoad_) beforeLoad_();
+    d_.engine.setMemoryLimit(scriptMemoryMb());
     d_.engine.reset();
     modules_.clear();
     if (!d_.settings.VBScripting) return;
@@ -91,9 +126,16 @@ void ScriptHost::load() {
         }
         if (!global) modules_.push_back(file);
         running_.push_back(name);
-        const bool ok = d_.engine.addCode(name, withoutByteOrderMark(*code));
+        bool ok = false;
+        try {
+            ok = d_.engine.addCode(name, withoutByteOrderMark(*code));
+        } catch (const std::exception&) {
+        }
         running_.pop_back();
-        if (!ok) d_.console.AddChat(script_texts::loadError(name, d_.engine.lastError()), colors::Orange);
+        if (ok) continue;
+        const ScriptError& error = d_.engine.lastError();
+        if (!reportHostFailure(name, "loading", error))
+            d_.console.AddChat(script_texts::loadError(name, error), colors::Orange);
     }
 
     RaiseScriptEvent("Event_Load", {});
@@ -113,38 +155,79 @@ bool ScriptHost::enter(std::string_view event) {
 void ScriptHost::leave() {
     if (--depth_ == 0 && loadWaiting_) {
         loadWaiting_ = false;
-        LoadScripts();
+        try {
+            LoadScripts();
+        } catch (const std::exception&) {
+            // a load that fails part way leaves the scripts as far as they got
+        }
     }
 }
 
 std::optional<ScriptValue> ScriptHost::runReported(const std::string& module, std::string_view procedure,
-                                                   std::string_view event,
-                                                   const std::vector<ScriptValue>& args) {
+                                                   std::string_view event, const std::vector<ScriptValue>& args,
+                                                   bool& failed) {
+    std::optional<ScriptValue> result;
+    ScriptError error;
     running_.push_back(module);
-    std::optional<ScriptValue> result = d_.engine.run(module, procedure, args);
+    try {
+        result = d_.engine.run(module, procedure, args);
+        if (!result) error = d_.engine.lastError();
+    } catch (const std::exception& e) {
+        // Whatever fails in the script layer is the script's failure, never the bot's.
+        error = {5, std::string("Invalid procedure call or argument: ") + e.what(), 0, 0, {}};
+    }
     running_.pop_back();
     if (result) return result;
-    const ScriptError& error = d_.engine.lastError();
-    if (error.number != ScriptError::kNoSuchProcedure) reportRunError(module, event, error);
+    if (error.number == ScriptError::kNoSuchProcedure) return std::nullopt;
+    failed = true;
+    if (!reportHostFailure(module, event, error)) reportRunError(module, event, error);
     return std::nullopt;
 }
 
-void ScriptHost::reportRunError(const std::string& module, std::string_view event, const ScriptError& error) {
-    d_.console.AddChat(script_texts::runError(module, event, error), colors::Orange);
-    d_.console.AddChat(script_texts::runErrorPlace(error), colors::Orange);
+bool ScriptHost::reportHostFailure(const std::string& module, std::string_view event, const ScriptError& error) {
+    switch (error.number) {
+        case ScriptError::kHostLost:
+            return true;  // told where it happened
+        case ScriptError::kHostRestarted:
+            d_.console.AddChat(script_texts::hostRestarted(module, event, error.description), colors::Orange);
+            return true;
+        case ScriptError::kModuleSwitchedOff:
+            d_.console.AddChat(script_texts::hostRestarted(module, event, error.description), colors::Orange);
+            d_.console.AddChat(script_texts::switchedOff(module), colors::Orange);
+            return true;
+        default:
+            return false;
+    }
 }
 
-void ScriptHost::RaiseScriptEvent(std::string_view event, std::vector<ScriptValue> args,
-                                  const ResultRule& rule) {
-    if (!d_.settings.VBScripting) return;
-    if (!enter(event)) return;
+void ScriptHost::reportRunError(const std::string& module, std::string_view event, const ScriptError& error) {
+    std::string first = script_texts::runError(module, event, error);
+    const std::string place = script_texts::runErrorPlace(error);
+    Repeats& r = repeats_[{module, std::string(event)}];
+    const uint32_t now = d_.clock.tickCount();
+    const std::string both = first + "\n" + place;
+    if (r.line == both && tickDiff(now, r.since) < kRepeatMs) {
+        ++r.left;
+        return;
+    }
+    if (r.line == both && r.left > 0) first += script_texts::repeated(r.left);
+    r = {both, now, 0};
+    d_.console.AddChat(first, colors::Orange);
+    d_.console.AddChat(place, colors::Orange);
+}
+
+bool ScriptHost::RaiseScriptEvent(std::string_view event, std::vector<ScriptValue> args, const ResultRule& rule) {
+    if (!d_.settings.VBScripting) return true;
+    const Entry entry(*this, event);
+    if (!entry) return true;
+    bool failed = false;
     // A module's code may reload the scripts; the load waits, so the list stays as it is here.
     const std::vector<std::string> modules = modules_;
     for (const std::string& module : modules) {
-        const std::optional<ScriptValue> result = runReported(module, event, event, args);
+        const std::optional<ScriptValue> result = runReported(module, event, event, args, failed);
         if (result && rule) rule(*result, args);
     }
-    leave();
+    return !failed;
 }
 
 bool ScriptHost::raiseUserJoins(std::vector<ScriptValue> args, bool joinOpen) {
@@ -210,18 +293,17 @@ void ScriptHost::runInModule(std::string_view module, std::string_view procedure
     const bool known = module == ScriptEngine::kGlobalModule ||
                        std::find(modules_.begin(), modules_.end(), module) != modules_.end();
     if (!known) return;  // gone with a reload
-    if (!enter(procedure)) return;
+    const Entry entry(*this, procedure);
+    if (!entry) return;
     // The procedure a script names may be its own or one of global.txt's; named and missing, it is said.
+    bool failed = false;
     std::string where(module);
-    std::optional<ScriptValue> result = runReported(where, procedure, procedure, args);
-    if (!result && d_.engine.lastError().number == ScriptError::kNoSuchProcedure &&
-        where != ScriptEngine::kGlobalModule) {
+    std::optional<ScriptValue> result = runReported(where, procedure, procedure, args, failed);
+    if (!result && !failed && where != ScriptEngine::kGlobalModule) {
         where = std::string(ScriptEngine::kGlobalModule);
-        result = runReported(where, procedure, procedure, args);
+        result = runReported(where, procedure, procedure, args, failed);
     }
-    if (!result && d_.engine.lastError().number == ScriptError::kNoSuchProcedure)
-        reportRunError(std::string(module), procedure, d_.engine.lastError());
-    leave();
+    if (!result && !failed) reportRunError(std::string(module), procedure, d_.engine.lastError());
 }
 
 std::string ScriptHost::currentModule() const { return running_.empty() ? std::string() : running_.back(); }

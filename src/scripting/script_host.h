@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "core/bot_folder.h"
 #include "core/bot_settings.h"
 #include "core/console.h"
+#include "core/ports/clock.h"
 #include "core/ports/script_engine.h"
 
 namespace quarvel {
@@ -31,6 +33,7 @@ class ScriptHost {
         Console& console;
         const BotSettings& settings;  // VBScripting, the run-time switch
         const BotFolder& folder;
+        const Clock& clock;  // how often the same error line is written
     };
     // `objects` are made known at every load; `beforeLoad` runs first at every load (a load discards the
     // scripts' pending work).
@@ -43,7 +46,8 @@ class ScriptHost {
 
     // Called after each module's run with its result; may change the arguments the next module receives.
     using ResultRule = std::function<void(const ScriptValue& result, std::vector<ScriptValue>& args)>;
-    void RaiseScriptEvent(std::string_view event, std::vector<ScriptValue> args, const ResultRule& rule = {});
+    // False when the event failed in some module (not when a module merely has no such procedure).
+    bool RaiseScriptEvent(std::string_view event, std::vector<ScriptValue> args, const ResultRule& rule = {});
 
     // Event_UserJoins, whose last argument is JoinOpen: whether the join stays open.
     [[nodiscard]] bool raiseUserJoins(std::vector<ScriptValue> args, bool joinOpen);
@@ -62,21 +66,37 @@ class ScriptHost {
 
   private:
     void load();
+    // [Options] ScriptMemoryMB of settings.ini.
+    [[nodiscard]] uint32_t scriptMemoryMb() const;
     // Runs `procedure` in `module`; nullopt after a failure (reported unless the procedure is missing).
+    // `failed` is set when the run failed other than for want of the procedure.
     std::optional<ScriptValue> runReported(const std::string& module, std::string_view procedure,
-                                           std::string_view event, const std::vector<ScriptValue>& args);
-    // The two orange lines of a failed run.
+                                           std::string_view event, const std::vector<ScriptValue>& args,
+                                           bool& failed);
+    // The line of a script host that ended under `module`; false for an error of the script itself.
+    bool reportHostFailure(const std::string& module, std::string_view event, const ScriptError& error);
+    // The two orange lines of a failed run; the same lines for the same module and event at most once a
+    // minute, then with the number of those left out.
     void reportRunError(const std::string& module, std::string_view event, const ScriptError& error);
     // Counts a nested entry; false (with a console line) when too deep. The outermost exit runs a
     // waiting load.
     bool enter(std::string_view event);
     void leave();
+    // Holds one entry for its scope, whatever leaves it.
+    class Entry;
+
+    struct Repeats {
+        std::string line;
+        uint32_t since = 0;  // tick of the last line written
+        int left = 0;        // the same line since, not written
+    };
 
     Deps d_;
     const std::vector<KnownObject>& objects_;
     std::function<void()> beforeLoad_;
     std::vector<std::string> modules_;  // loaded modules other than the global one, in load order
     std::vector<std::string> running_;  // modules whose code is on the stack, innermost last
+    std::map<std::pair<std::string, std::string>, Repeats> repeats_;  // by module and event
     int depth_ = 0;
     bool loadWaiting_ = false;
     bool loading_ = false;

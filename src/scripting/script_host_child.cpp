@@ -5,6 +5,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -46,6 +48,22 @@ bool setLimit(int resource, rlim_t soft, rlim_t hard) {
     const rlimit r{soft, hard};
     return ::setrlimit(resource, &r) == 0;
 }
+
+// The engine wants an application object, which wants an event dispatcher; nothing here runs an event
+// loop, and this one holds no descriptor.
+class NoEventDispatcher final : public QAbstractEventDispatcher {
+  public:
+    bool processEvents(QEventLoop::ProcessEventsFlags) override { return false; }
+    void registerSocketNotifier(QSocketNotifier*) override {}
+    void unregisterSocketNotifier(QSocketNotifier*) override {}
+    void registerTimer(int, qint64, Qt::TimerType, QObject*) override {}
+    bool unregisterTimer(int) override { return true; }
+    bool unregisterTimers(QObject*) override { return true; }
+    [[nodiscard]] QList<TimerInfo> registeredTimers(QObject*) const override { return {}; }
+    int remainingTime(int) override { return -1; }
+    void wakeUp() override {}
+    void interrupt() override {}
+};
 
 class Host;
 
@@ -199,6 +217,10 @@ int runScriptHostChild(int argc, char** argv) {
         !setLimit(RLIMIT_NOFILE, 16, 16) || !setLimit(RLIMIT_CORE, 0, 0))
         return kScriptHostBadStart;
 
+    int appArgc = 1;
+    char* appArgv[] = {argv[0], nullptr};
+    QCoreApplication::setEventDispatcher(new NoEventDispatcher);
+    QCoreApplication app(appArgc, appArgv);
     try {
         Host host(static_cast<int>(fd), std::chrono::milliseconds(timeLimitMs));
         host.serve();

@@ -40,6 +40,11 @@ class ScriptObjects final : public Module {
     void stop() override;
 
   private:
+    // A tick of the scripts' timer; a handler that keeps failing is slowed down.
+    void tick(ScriptHost& host);
+
+    Console& console_;
+    int timerFailures_ = 0;  // ticks in a row that failed
     ScriptClass ssc_;
     SSCBotVars botVars_;
     ScriptTimer timer_;

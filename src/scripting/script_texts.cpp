@@ -56,4 +56,19 @@ std::string tooDeep(std::string_view event) {
     return "Scripts call back into the bot too deeply; " + std::string(event) + " was not raised.";
 }
 
+std::string hostRestarted(std::string_view module, std::string_view event, std::string_view why) {
+    return "Script host restarted: " + std::string(module) + " " + std::string(event) + ": " + std::string(why);
+}
+
+std::string switchedOff(std::string_view module) {
+    return std::string(module) + " ended the script host 3 times within a minute; it is off until the scripts "
+                                 "are reloaded.";
+}
+
+std::string repeated(int count) { return " (" + std::to_string(count) + " more times)"; }
+
+std::string timerSlowed(uint32_t intervalMs) {
+    return "scTimer_Timer keeps failing; scTimer.Interval is now " + std::to_string(intervalMs) + " ms.";
+}
+
 }  // namespace quarvel::script_texts

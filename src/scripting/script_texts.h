@@ -22,5 +22,12 @@ namespace quarvel::script_texts {
 // "Script files loaded: " names " (" count " scripts)".
 [[nodiscard]] std::string loaded(std::string_view names, int count);
 [[nodiscard]] std::string tooDeep(std::string_view event);
+// The script host ended under `module` running `event` (why: what ended it) and is started again.
+[[nodiscard]] std::string hostRestarted(std::string_view module, std::string_view event, std::string_view why);
+[[nodiscard]] std::string switchedOff(std::string_view module);
+// Added to an error line written again after `count` of the same were left out.
+[[nodiscard]] std::string repeated(int count);
+// The scripts' timer keeps failing and now ticks every `intervalMs`.
+[[nodiscard]] std::string timerSlowed(uint32_t intervalMs);
 
 }  // namespace quarvel::script_texts

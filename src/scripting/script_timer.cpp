@@ -24,6 +24,14 @@ ScriptValue ScriptTimer::get(std::string_view property) const {
     return {};
 }
 
+uint32_t ScriptTimer::slowDown() {
+    const uint32_t interval = timer_->interval();
+    if (interval == 0) return 0;
+    const uint32_t slower = interval >= kSlowest / 2 ? kSlowest : interval * 2;
+    timer_->setInterval(slower);
+    return slower;
+}
+
 void ScriptTimer::set(std::string_view property, const ScriptValue& value) {
     if (property == "Interval") {
         const int32_t ms = toLong(value);

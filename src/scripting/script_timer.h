@@ -20,6 +20,9 @@ class ScriptTimer final : public ScriptObject {
     void set(std::string_view property, const ScriptValue& value) override;
 
     void stop() { timer_->setEnabled(false); }
+    // Doubles the interval, up to kSlowest; the new interval.
+    uint32_t slowDown();
+    static constexpr uint32_t kSlowest = 60000;
 
   private:
     std::unique_ptr<Timer> timer_;

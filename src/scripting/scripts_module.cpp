@@ -19,7 +19,7 @@ std::vector<ScriptValue> toScriptValues(const std::vector<ScriptArg>& args) {
 }  // namespace
 
 ScriptsModule::ScriptsModule(const Deps& deps)
-    : d_(deps), host_({deps.engine, deps.console, deps.settings, deps.folder}, objects_, [this] {
+    : d_(deps), host_({deps.engine, deps.console, deps.settings, deps.folder, deps.clock}, objects_, [this] {
           for (const auto& work : beforeLoad_) work();
       }) {}
 

@@ -24,6 +24,7 @@ class ScriptsModule final : public Module, public ScriptEvents, public ScriptSwi
         Console& console;
         BotSettings& settings;
         const BotFolder& folder;
+        const Clock& clock;
     };
     explicit ScriptsModule(const Deps& deps);
 

@@ -1,5 +1,6 @@
 // A whole bot on fakes with the real script engine: script files in a temporary bot folder, scripting on,
-// a StarCraft profile whose trigger is "!", the virtual clock driving the timers.
+// a StarCraft profile whose trigger is "!", the virtual clock driving the timers. Built with
+// QUARVEL_SCRIPT_HOST (the script-host program), the engine runs in a script-host process.
 #pragma once
 
 #include <QCoreApplication>
@@ -11,6 +12,9 @@
 #include "../app/bot_harness.h"
 #include "../bnet/connection_harness.h"
 #include "scripting/qjs_script_engine.h"
+#ifdef QUARVEL_SCRIPT_HOST
+#include "scripting/process_script_engine.h"
+#endif
 
 namespace quarvel::test {
 
@@ -31,7 +35,11 @@ struct ScriptBot {
     // A runaway script is stopped after this long; the tests need no three seconds.
     static constexpr std::chrono::milliseconds kTimeLimit{300};
 
+#ifdef QUARVEL_SCRIPT_HOST
+    ProcessScriptEngine engine{(ensureQtApplication(), QUARVEL_SCRIPT_HOST), kTimeLimit};
+#else
     QjsScriptEngine engine{(ensureQtApplication(), kTimeLimit)};
+#endif
     BotHarness h{{}, {}, &engine};
 
     explicit ScriptBot(const std::map<std::string, std::string>& scripts, const Options& extra = {}) {

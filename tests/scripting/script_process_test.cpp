@@ -1,0 +1,190 @@
+// Scripts in the script-host process: what a script does there never ends, freezes or crashes the bot.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "core/colors.h"
+#include "script_harness.h"
+
+namespace quarvel::test {
+namespace {
+
+using namespace colors;
+using ::testing::Contains;
+using ::testing::HasSubstr;
+using ::testing::Not;
+using Files = std::map<std::string, std::string>;
+
+std::string procFile(pid_t pid, const std::string& name) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/" + name);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+int countHaving(const std::vector<std::string>& lines, const std::string& part) {
+    int n = 0;
+    for (const std::string& l : lines) n += l.find(part) != std::string::npos;
+    return n;
+}
+
+// Nesting deeper than the engine's own recursion can follow.
+constexpr char kDeepNesting[] = "var a = []; for (var i = 0; i < 100000; i++) a = [a]; String(a);";
+// More memory than the host may have.
+constexpr char kHugeRepeat[] = "var s = 'xx'.repeat(Math.pow(2, 30)); s.length;";
+
+// A bot whose only script is `code`, in the channel, with Bob (access 20) there.
+struct ProbeBot : ScriptBot {
+    explicit ProbeBot(const std::string& code, const Options& options = {})
+        : ScriptBot(Files{{"probe.txt", code}}, options) {
+        h.dir.write("users.txt", "\"bob\",20,\"\",\"\"\r\n");
+        h.bot.mnuReloadUsers();
+        enterChat();
+        event(1, 0, 47, "Bob", "RATS 0 0 0 0 0 0 0 0 RATS");
+        h.clock.advance(5000);
+    }
+    void talk(const std::string& text) {
+        h.clock.advance(5000);
+        event(5, 0, 47, "Bob", text);
+    }
+    // Bob's command is answered in chat; the real time from its arrival to its answer.
+    std::chrono::milliseconds commandAnswered() {
+        h.clock.advance(5000);
+        h.bnet.clearSent();
+        const auto start = std::chrono::steady_clock::now();
+        event(5, 0, 47, "Bob", "!ver");
+        for (int i = 0; i < 50 && said().empty(); ++i) h.clock.advance(100);
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_FALSE(said().empty()) << "the command was not answered";
+        return std::chrono::duration_cast<std::chrono::milliseconds>(took);
+    }
+    // The exit save, as SIGTERM brings it about: the users file is written again.
+    void expectExitSave() {
+        ASSERT_TRUE(std::filesystem::remove(h.dir.path() / "users.txt"));
+        h.bot.windowClosed();
+        EXPECT_EQ(h.desktop.ended, 1);
+        EXPECT_THAT(h.dir.read("users.txt").value_or(""), HasSubstr("bob"));
+    }
+};
+
+TEST(ScriptHostProcess, RunsUnderItsLimits) {
+    struct Case {
+        std::string options;
+        std::string addressSpace;
+    };
+    for (const Case& c : {Case{"", "536870912"}, Case{"ScriptMemoryMB=256\r\n", "268435456"}}) {
+        SCOPED_TRACE(c.options);
+        ScriptBot b(Files{{"a.txt", "function Event_Load() { AddChat(65280, 'up'); }\n"}}, Options{c.options});
+        ASSERT_THAT(b.h.view.texts(), Contains("up"));
+        const pid_t pid = b.engine.hostPid();
+        ASSERT_GT(pid, 0);
+        std::istringstream limits(procFile(pid, "limits"));
+        std::map<std::string, std::string> soft;
+        for (std::string line; std::getline(limits, line);)
+            if (line.size() > 26) {
+                std::istringstream values(line.substr(26));
+                values >> soft[line.substr(0, line.find_last_not_of(' ', 25) + 1)];
+            }
+        EXPECT_EQ(soft["Max address space"], c.addressSpace);
+        EXPECT_EQ(soft["Max cpu time"], "3600");
+        EXPECT_THAT(procFile(pid, "status"), HasSubstr("NoNewPrivs:\t1"));
+        std::vector<std::string> fds;
+        for (const auto& e : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd"))
+            fds.push_back(e.path().filename().string());
+        EXPECT_EQ(fds, std::vector<std::string>{"3"});
+    }
+}
+
+// Each probe ends or overruns the host; the bot restarts it with one line, answers chat and saves.
+TEST(ScriptHostProcess, WhatEndsTheHostLeavesTheBotRunning) {
+    struct Probe {
+        std::string name;
+        std::string code;
+        std::function<void(ProbeBot&)> provoke;
+        std::string line;  // the start of the restart line
+    };
+    const std::vector<Probe> probes = {
+        {"deep nesting at load", std::string("function Event_Load() { ") + kDeepNesting + " }\n", [](ProbeBot&) {},
+         "Script host restarted: probe.txt Event_Load: "},
+        {"deep nesting in a chat event",
+         std::string("function Event_Usertalk(n, f, t) { if (t == 'go') { ") + kDeepNesting + " } }\n",
+         [](ProbeBot& b) { b.talk("go"); }, "Script host restarted: probe.txt Event_Usertalk: "},
+        {"huge repeat in a chat event",
+         std::string("function Event_Usertalk(n, f, t) { if (t == 'go') { ") + kHugeRepeat + " } }\n",
+         [](ProbeBot& b) { b.talk("go"); }, "Script host restarted: probe.txt Event_Usertalk: "},
+        {"huge repeat in the timer",
+         std::string("function Event_Load() { scTimer.Interval = 1000; }\nfunction scTimer_Timer() { ") +
+             kHugeRepeat + " }\n",
+         [](ProbeBot& b) { b.h.clock.advance(1000); }, "Script host restarted: probe.txt scTimer_Timer: "},
+        {"a built-in call that does not return",
+         "function Event_ParseCommand(w) { if (w == 'go') return /(a+)+b/.test('a'.repeat(40)); }\n",
+         [](ProbeBot& b) { b.talk("!go"); },
+         "Script host restarted: probe.txt Event_ParseCommand: no result within 1300 ms"},
+    };
+    for (const Probe& p : probes) {
+        SCOPED_TRACE(p.name);
+        ProbeBot b(p.code + "function Event_ServerInfo(m) { AddChat(65280, 'still here: ' + m); }\n");
+        b.mark();
+        p.provoke(b);
+        EXPECT_EQ(countHaving(b.lines(), p.line), 1) << ::testing::PrintToString(b.h.view.texts());
+        EXPECT_LT(b.commandAnswered(), std::chrono::milliseconds(1000));
+        // The host is back with the module loaded.
+        b.event(18, 0, 0, "", "hello");
+        EXPECT_THAT(b.lines(), Contains("still here: hello"));
+        b.expectExitSave();
+    }
+}
+
+TEST(ScriptHostProcess, AModuleThatKeepsEndingTheHostIsSwitchedOffUntilTheReload) {
+    ProbeBot b(std::string("function Event_Usertalk(n, f, t) { AddChat(65280, 'heard ' + t); if (t == 'go') { ") +
+               kDeepNesting + " } }\n");
+    b.mark();
+    for (int i = 0; i < 4; ++i) b.talk("go");
+    b.talk("after");
+    const std::vector<std::string> lines = b.lines();
+    EXPECT_EQ(countHaving(lines, "Script host restarted: probe.txt Event_Usertalk: "), 3);
+    EXPECT_THAT(lines, Contains("probe.txt ended the script host 3 times within a minute; it is off until the "
+                                "scripts are reloaded."));
+    EXPECT_EQ(countHaving(lines, "heard go"), 3);
+    EXPECT_THAT(lines, Not(Contains("heard after")));
+    b.h.bot.mnuReloadScripts();
+    b.talk("again");
+    EXPECT_THAT(b.lines(), Contains("heard again"));
+}
+
+// A timer handler that fails or never ends at interval 1 is slowed down to once a minute, its error line
+// written once a minute with a count, and the bot answers chat throughout.
+TEST(ScriptHostProcess, AFailingTimerHandlerIsSlowedAndItsErrorsCounted) {
+    for (const std::string body : {"throw new Error('broken');", "while (true) {}"}) {
+        SCOPED_TRACE(body);
+        ProbeBot b("function Event_Load() { scTimer.Interval = 1; }\nfunction scTimer_Timer() { " + body + " }\n");
+        b.mark();
+        for (int s = 0; s < 150; ++s) b.h.clock.advance(1000);
+        const std::vector<std::string> lines = b.lines();
+        EXPECT_EQ(countHaving(lines, "scTimer_Timer keeps failing; scTimer.Interval is now 2 ms."), 1);
+        EXPECT_EQ(b.engine.hostPid() > 0, true);
+        // Ticks at 1, 2, 4, ... ms up to a minute; one error line a minute of those.
+        const int errors = countHaving(lines, "Error Running VBScript File(probe.txt:scTimer) #");
+        EXPECT_GE(errors, 2);
+        EXPECT_LE(errors, 4);
+        EXPECT_GE(countHaving(lines, " more times)"), 1) << ::testing::PrintToString(lines);
+        EXPECT_LT(b.commandAnswered(), std::chrono::milliseconds(1000));
+        b.expectExitSave();
+    }
+}
+
+TEST(BotVars, CurrentChannelIsTheChannelTheBotIsIn) {
+    ScriptBot b(Files{{"c.txt", "function Event_ParseCommand(w) { if (w == 'where') return BotVars.CurrentChannel; }\n"}});
+    b.enterChat();
+    b.h.bot.mnuReloadScripts();  // a script loaded after the bot joined still knows where it is
+    b.mark();
+    b.h.bot.inputLine("/where");
+    EXPECT_THAT(b.lines(), Contains("Op QuarvelBot"));
+}
+
+}  // namespace
+}  // namespace quarvel::test
