@@ -32,8 +32,10 @@ int countHaving(const std::vector<std::string>& lines, const std::string& part) 
     return n;
 }
 
-// Nesting deeper than the engine's own recursion can follow.
+// Nesting deeper than the engine's own recursion can follow: a value, and a regular expression (one
+// built-in call, so no time limit comes first).
 constexpr char kDeepNesting[] = "var a = []; for (var i = 0; i < 100000; i++) a = [a]; String(a);";
+constexpr char kDeepGroups[] = "new RegExp('('.repeat(100000) + ')'.repeat(100000)).test('');";
 // More memory than the host may have.
 constexpr char kHugeRepeat[] = "var s = 'xx'.repeat(Math.pow(2, 30)); s.length;";
 
@@ -109,28 +111,33 @@ TEST(ScriptHostProcess, WhatEndsTheHostLeavesTheBotRunning) {
     };
     const std::vector<Probe> probes = {
         {"deep nesting at load", std::string("function Event_Load() { ") + kDeepNesting + " }\n", [](ProbeBot&) {},
-         "Script host restarted: probe.txt Event_Load: "},
+         "Script host restarted: probe.txt Event_Load: it crashed (SIGSEGV)"},
         {"deep nesting in a chat event",
-         std::string("function Event_Usertalk(n, f, t) { if (t == 'go') { ") + kDeepNesting + " } }\n",
-         [](ProbeBot& b) { b.talk("go"); }, "Script host restarted: probe.txt Event_Usertalk: "},
+         std::string("function Event_Usertalk(n, f, t) { if (t == 'go') { ") + kDeepGroups + " } }\n",
+         [](ProbeBot& b) { b.talk("go"); }, "Script host restarted: probe.txt Event_Usertalk: it crashed (SIGSEGV)"},
         {"huge repeat in a chat event",
          std::string("function Event_Usertalk(n, f, t) { if (t == 'go') { ") + kHugeRepeat + " } }\n",
-         [](ProbeBot& b) { b.talk("go"); }, "Script host restarted: probe.txt Event_Usertalk: "},
+         [](ProbeBot& b) { b.talk("go"); }, "Script host restarted: probe.txt Event_Usertalk: it ran out of memory"},
         {"huge repeat in the timer",
-         std::string("function Event_Load() { scTimer.Interval = 1000; }\nfunction scTimer_Timer() { ") +
+         std::string("function Event_Usertalk(n, f, t) { if (t == 'go') scTimer.Interval = 1000; }\n"
+                     "function scTimer_Timer() { scTimer.Interval = 0; ") +
              kHugeRepeat + " }\n",
-         [](ProbeBot& b) { b.h.clock.advance(1000); }, "Script host restarted: probe.txt scTimer_Timer: "},
-        {"a built-in call that does not return",
-         "function Event_ParseCommand(w) { if (w == 'go') return /(a+)+b/.test('a'.repeat(40)); }\n",
+         [](ProbeBot& b) {
+             b.talk("go");
+             b.h.clock.advance(1000);
+         },
+         "Script host restarted: probe.txt scTimer_Timer: it ran out of memory"},
+        {"a built-in call that runs on",
+         "function Event_ParseCommand(w) { if (w == 'go') return new Array(1 << 25).fill(1).sort().length; }\n",
          [](ProbeBot& b) { b.talk("!go"); },
          "Script host restarted: probe.txt Event_ParseCommand: no result within 1300 ms"},
     };
     for (const Probe& p : probes) {
         SCOPED_TRACE(p.name);
         ProbeBot b(p.code + "function Event_ServerInfo(m) { AddChat(65280, 'still here: ' + m); }\n");
-        b.mark();
         p.provoke(b);
-        EXPECT_EQ(countHaving(b.lines(), p.line), 1) << ::testing::PrintToString(b.h.view.texts());
+        b.mark();
+        EXPECT_EQ(countHaving(b.h.view.texts(), p.line), 1) << ::testing::PrintToString(b.h.view.texts());
         EXPECT_LT(b.commandAnswered(), std::chrono::milliseconds(1000));
         // The host is back with the module loaded.
         b.event(18, 0, 0, "", "hello");
@@ -141,7 +148,7 @@ TEST(ScriptHostProcess, WhatEndsTheHostLeavesTheBotRunning) {
 
 TEST(ScriptHostProcess, AModuleThatKeepsEndingTheHostIsSwitchedOffUntilTheReload) {
     ProbeBot b(std::string("function Event_Usertalk(n, f, t) { AddChat(65280, 'heard ' + t); if (t == 'go') { ") +
-               kDeepNesting + " } }\n");
+               kDeepGroups + " } }\n");
     b.mark();
     for (int i = 0; i < 4; ++i) b.talk("go");
     b.talk("after");
@@ -162,9 +169,8 @@ TEST(ScriptHostProcess, AFailingTimerHandlerIsSlowedAndItsErrorsCounted) {
     for (const std::string body : {"throw new Error('broken');", "while (true) {}"}) {
         SCOPED_TRACE(body);
         ProbeBot b("function Event_Load() { scTimer.Interval = 1; }\nfunction scTimer_Timer() { " + body + " }\n");
-        b.mark();
         for (int s = 0; s < 150; ++s) b.h.clock.advance(1000);
-        const std::vector<std::string> lines = b.lines();
+        const std::vector<std::string> lines = b.h.view.texts();
         EXPECT_EQ(countHaving(lines, "scTimer_Timer keeps failing; scTimer.Interval is now 2 ms."), 1);
         EXPECT_EQ(b.engine.hostPid() > 0, true);
         // Ticks at 1, 2, 4, ... ms up to a minute; one error line a minute of those.
