@@ -1,6 +1,6 @@
 #include "scripting/frame_socket.h"
 
-#include <poll.h>
+#include <sys/time.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -43,18 +43,22 @@ FrameSocket::Status FrameSocket::receive(std::string_view& body, Deadline deadli
             }
         }
         if (deadline) {
-            const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline -
-                                                                          std::chrono::steady_clock::now());
-            if (left.count() <= 0) return Status::TimedOut;
-            pollfd p{fd_, POLLIN, 0};
-            const int r = ::poll(&p, 1, static_cast<int>(left.count()));
-            if (r < 0 && errno == EINTR) continue;
-            if (r < 0) return Status::Closed;
-            if (r == 0) return Status::TimedOut;
+            // The receive below gives up after kSlice, so the deadline is looked at that often without a
+            // wait call of its own for every message.
+            if (std::chrono::steady_clock::now() >= *deadline) return Status::TimedOut;
+            if (!sliced_) {
+                const timeval slice{0, static_cast<suseconds_t>(kSlice.count() * 1000)};
+                sliced_ = ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &slice, sizeof slice) == 0;
+                if (!sliced_) return Status::Closed;
+            }
+        } else if (sliced_) {
+            const timeval forever{0, 0};
+            ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &forever, sizeof forever);
+            sliced_ = false;
         }
         char chunk[65536];
         const ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
-        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
         if (n <= 0) return Status::Closed;
         buffer_.append(chunk, static_cast<size_t>(n));
     }

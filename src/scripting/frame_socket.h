@@ -27,7 +27,9 @@ class FrameSocket {
     [[nodiscard]] int fd() const { return fd_; }
 
   private:
+    static constexpr std::chrono::milliseconds kSlice{50};
     int fd_;
+    bool sliced_ = false;  // receives give up after kSlice
     std::string buffer_;
     size_t start_ = 0;  // where the unread part of buffer_ begins
 };

@@ -112,14 +112,18 @@ class QjsWatchdog {
         thread_.join();
     }
 
+    // Quick calls in a row wake the thread at most once per time limit: it sleeps until the earliest
+    // deadline it knows and, woken, looks at the latest one.
     void arm(QJSEngine* engine, std::chrono::milliseconds limit) {
+        bool wake = false;
         {
             std::lock_guard lock(m_);
             engine_ = engine;
             deadline_ = std::chrono::steady_clock::now() + limit;
             armed_ = true;
+            wake = !timed_;
         }
-        cv_.notify_one();
+        if (wake) cv_.notify_one();
     }
     // After this returns the watchdog no longer touches the engine.
     void disarm() {
@@ -136,8 +140,10 @@ class QjsWatchdog {
                 cv_.wait(lock);
                 continue;
             }
-            if (cv_.wait_until(lock, deadline_) == std::cv_status::timeout && armed_ &&
-                std::chrono::steady_clock::now() >= deadline_) {
+            timed_ = true;
+            cv_.wait_until(lock, deadline_);
+            timed_ = false;
+            if (armed_ && std::chrono::steady_clock::now() >= deadline_) {
                 engine_->setInterrupted(true);  // made for being called from another thread
                 armed_ = false;
             }
@@ -148,6 +154,7 @@ class QjsWatchdog {
     std::condition_variable cv_;
     bool quit_ = false;
     bool armed_ = false;
+    bool timed_ = false;  // the thread sleeps until deadline_ (or a later look at it)
     QJSEngine* engine_ = nullptr;
     std::chrono::steady_clock::time_point deadline_;
     std::thread thread_;

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "core/colors.h"
+#include "fakes/no_script_engine.h"
 #include "script_harness.h"
 
 namespace quarvel::test {
@@ -181,6 +182,39 @@ TEST(ScriptHostProcess, AFailingTimerHandlerIsSlowedAndItsErrorsCounted) {
         EXPECT_LT(b.commandAnswered(), std::chrono::milliseconds(1000));
         b.expectExitSave();
     }
+}
+
+// An engine whose runs fail with an exception of the C++ kind, as one out of memory does.
+class ThrowingEngine final : public ScriptEngine {
+  public:
+    int resets = 0;
+    void reset() override { ++resets; }
+    void addObject(std::string_view, ScriptObject&, bool) override {}
+    [[nodiscard]] bool addCode(std::string_view, std::string_view) override { return true; }
+    [[nodiscard]] std::optional<ScriptValue> run(std::string_view, std::string_view procedure,
+                                                 const std::vector<ScriptValue>&) override {
+        if (procedure == "Event_ParseCommand") throw std::bad_alloc();
+        return none_.run({}, procedure, {});
+    }
+    [[nodiscard]] std::optional<ScriptValue> evaluate(std::string_view e) override { return none_.evaluate(e); }
+    [[nodiscard]] const ScriptError& lastError() const override { return none_.lastError(); }
+
+  private:
+    NoScriptEngine none_;
+};
+
+TEST(ScriptHostFailures, AnExceptionFromTheEngineIsTheScriptsErrorAndLaterReloadsStillRun) {
+    ThrowingEngine engine;
+    BotHarness h{{}, {}, &engine};
+    h.dir.write("settings.ini", "[Options]\r\nStartStatus=1\r\nGetNews=False\r\nVBScripting=True\r\n");
+    h.dir.write("scripts/t.txt", "function Event_ParseCommand() {}\n");
+    h.bot.Load();
+    const int loads = engine.resets;
+    for (int i = 0; i < 3; ++i) h.bot.inputLine("/whatever");
+    EXPECT_EQ(countHaving(h.view.texts(), "Error Running VBScript File(t.txt:OnCommand) #5 "), 1);
+    h.bot.mnuReloadScripts();
+    EXPECT_EQ(engine.resets, loads + 1);
+    EXPECT_EQ(h.desktop.ended, 0);
 }
 
 TEST(BotVars, CurrentChannelIsTheChannelTheBotIsIn) {
