@@ -1,7 +1,7 @@
 #include "scripting/frame_socket.h"
 
-#include <sys/time.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <cerrno>

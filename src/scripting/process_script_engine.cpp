@@ -28,11 +28,14 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kHostSocket = 3;  // the descriptor the host finds its socket on
 
-ScriptError failure(int number, std::string description) { return {number, std::move(description), 0, 0, {}}; }
+ScriptError failure(int number, std::string description) {
+    return {number, std::move(description), 0, 0, {}};
+}
 
 }  // namespace
 
-ProcessScriptEngine::ProcessScriptEngine(std::filesystem::path hostProgram, std::chrono::milliseconds timeLimit)
+ProcessScriptEngine::ProcessScriptEngine(std::filesystem::path hostProgram,
+                                         std::chrono::milliseconds timeLimit)
     : program_(std::move(hostProgram)), timeLimit_(timeLimit) {}
 
 ProcessScriptEngine::~ProcessScriptEngine() { endHost(); }
@@ -68,7 +71,8 @@ void ProcessScriptEngine::addObject(std::string_view name, ScriptObject& object,
 }
 
 bool ProcessScriptEngine::addCode(std::string_view module, std::string_view code) {
-    const auto same = std::find_if(codes_.begin(), codes_.end(), [&](const Code& c) { return c.module == module; });
+    const auto same =
+        std::find_if(codes_.begin(), codes_.end(), [&](const Code& c) { return c.module == module; });
     if (same != codes_.end()) codes_.erase(same);
     codes_.push_back({std::string(module), std::string(code), {}});
     const bool started = socket_ != nullptr;
@@ -89,9 +93,11 @@ bool ProcessScriptEngine::mayDefine(Code& code, std::string_view procedure) {
 
 std::optional<ScriptValue> ProcessScriptEngine::run(std::string_view module, std::string_view procedure,
                                                     const std::vector<ScriptValue>& args) {
-    const auto code = std::find_if(codes_.begin(), codes_.end(), [&](const Code& c) { return c.module == module; });
+    const auto code =
+        std::find_if(codes_.begin(), codes_.end(), [&](const Code& c) { return c.module == module; });
     const bool global = module == kGlobalModule;
-    if ((!global && (code == codes_.end() || !mayDefine(*code, procedure))) || switchedOff_.contains(module)) {
+    if ((!global && (code == codes_.end() || !mayDefine(*code, procedure))) ||
+        switchedOff_.contains(module)) {
         error_ = failure(ScriptError::kNoSuchProcedure,
                          "Object doesn't support this property or method: '" + std::string(procedure) + "'");
         return std::nullopt;
@@ -258,8 +264,9 @@ std::optional<ScriptValue> ProcessScriptEngine::request(const std::string& frame
             switch (socket_->receive(body, deadline_)) {
                 case FrameSocket::Status::TimedOut:
                     endHost();
-                    return hostFailed(module, event,
-                                      "no result within " + std::to_string((timeLimit_ + kGrace).count()) + " ms");
+                    return hostFailed(
+                        module, event,
+                        "no result within " + std::to_string((timeLimit_ + kGrace).count()) + " ms");
                 case FrameSocket::Status::Closed:
                     return hostFailed(module, event, exitReason());
                 case FrameSocket::Status::Frame:

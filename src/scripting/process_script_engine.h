@@ -81,7 +81,7 @@ class ProcessScriptEngine final : public ScriptEngine {
     uint32_t memoryMb_ = kDefaultMemoryMb;
     pid_t pid_ = 0;
     std::unique_ptr<FrameSocket> socket_;
-    uint64_t generation_ = 0;  // counts the hosts started; a nested failure shows in it
+    uint64_t generation_ = 0;                  // counts the hosts started; a nested failure shows in it
     std::map<std::string, bool> loadResults_;  // by module: whether its code loaded in the last start
 
     std::vector<Object> objects_;

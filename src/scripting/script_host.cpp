@@ -89,7 +89,8 @@ void ScriptHost::LoadScripts() {
 uint32_t ScriptHost::scriptMemoryMb() const {
     // Read at each load, so a changed value takes effect with the next reload.
     const std::string value = IniFiles(d_.folder).ReadIniValue("Options", "ScriptMemoryMB", "settings.ini");
-    return static_cast<uint32_t>(parseNumber(value, kMinScriptMemoryMb, kMaxScriptMemoryMb).value_or(kScriptMemoryMb));
+    return static_cast<uint32_t>(
+        parseNumber(value, kMinScriptMemoryMb, kMaxScriptMemoryMb).value_or(kScriptMemoryMb));
 }
 
 void ScriptHost::load() {
@@ -164,8 +165,8 @@ void ScriptHost::leave() {
 }
 
 std::optional<ScriptValue> ScriptHost::runReported(const std::string& module, std::string_view procedure,
-                                                   std::string_view event, const std::vector<ScriptValue>& args,
-                                                   bool& failed) {
+                                                   std::string_view event,
+                                                   const std::vector<ScriptValue>& args, bool& failed) {
     std::optional<ScriptValue> result;
     ScriptError error;
     running_.push_back(module);
@@ -184,7 +185,8 @@ std::optional<ScriptValue> ScriptHost::runReported(const std::string& module, st
     return std::nullopt;
 }
 
-bool ScriptHost::reportHostFailure(const std::string& module, std::string_view event, const ScriptError& error) {
+bool ScriptHost::reportHostFailure(const std::string& module, std::string_view event,
+                                   const ScriptError& error) {
     switch (error.number) {
         case ScriptError::kHostLost:
             return true;  // told where it happened
@@ -216,7 +218,8 @@ void ScriptHost::reportRunError(const std::string& module, std::string_view even
     d_.console.AddChat(place, colors::Orange);
 }
 
-bool ScriptHost::RaiseScriptEvent(std::string_view event, std::vector<ScriptValue> args, const ResultRule& rule) {
+bool ScriptHost::RaiseScriptEvent(std::string_view event, std::vector<ScriptValue> args,
+                                  const ResultRule& rule) {
     if (!d_.settings.VBScripting) return true;
     const Entry entry(*this, event);
     if (!entry) return true;

@@ -97,7 +97,8 @@ class Host {
     }
 
     // Sends a script's call to the bot and serves what the bot asks meanwhile, until its answer.
-    ScriptValue forward(uint32_t id, Operation op, std::string_view member, const std::vector<ScriptValue>& values) {
+    ScriptValue forward(uint32_t id, Operation op, std::string_view member,
+                        const std::vector<ScriptValue>& values) {
         Writer w(Type::Call);
         w.u32(id).u8(static_cast<uint8_t>(op)).text(member).values(values);
         if (!socket_.send(w.finish())) std::_Exit(0);
@@ -142,7 +143,8 @@ class Host {
             case Type::AddCode: {
                 const std::string module = r.text();
                 const std::string code = r.text();
-                reply(engine_.addCode(module, code) ? std::optional<ScriptValue>(ScriptValue{}) : std::nullopt);
+                reply(engine_.addCode(module, code) ? std::optional<ScriptValue>(ScriptValue{})
+                                                    : std::nullopt);
                 return;
             }
             case Type::Run: {

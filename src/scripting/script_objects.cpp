@@ -32,7 +32,8 @@ void ScriptObjects::tick(ScriptHost& host) {
     // One failure may be a passing one; from the second in a row on, each doubles the interval.
     if (++timerFailures_ < 2) return;
     const uint32_t interval = timer_.slowDown();
-    if (timerFailures_ == 2 && interval > 0) console_.AddChat(script_texts::timerSlowed(interval), colors::Orange);
+    if (timerFailures_ == 2 && interval > 0)
+        console_.AddChat(script_texts::timerSlowed(interval), colors::Orange);
 }
 
 void ScriptObjects::stop() {

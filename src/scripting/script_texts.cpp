@@ -57,12 +57,14 @@ std::string tooDeep(std::string_view event) {
 }
 
 std::string hostRestarted(std::string_view module, std::string_view event, std::string_view why) {
-    return "Script host restarted: " + std::string(module) + " " + std::string(event) + ": " + std::string(why);
+    return "Script host restarted: " + std::string(module) + " " + std::string(event) + ": " +
+           std::string(why);
 }
 
 std::string switchedOff(std::string_view module) {
-    return std::string(module) + " ended the script host 3 times within a minute; it is off until the scripts "
-                                 "are reloaded.";
+    return std::string(module) +
+           " ended the script host 3 times within a minute; it is off until the scripts "
+           "are reloaded.";
 }
 
 std::string repeated(int count) { return " (" + std::to_string(count) + " more times)"; }

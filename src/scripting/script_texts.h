@@ -23,7 +23,8 @@ namespace quarvel::script_texts {
 [[nodiscard]] std::string loaded(std::string_view names, int count);
 [[nodiscard]] std::string tooDeep(std::string_view event);
 // The script host ended under `module` running `event` (why: what ended it) and is started again.
-[[nodiscard]] std::string hostRestarted(std::string_view module, std::string_view event, std::string_view why);
+[[nodiscard]] std::string hostRestarted(std::string_view module, std::string_view event,
+                                        std::string_view why);
 [[nodiscard]] std::string switchedOff(std::string_view module);
 // Added to an error line written again after `count` of the same were left out.
 [[nodiscard]] std::string repeated(int count);

@@ -36,13 +36,21 @@ struct ScriptBot {
     static constexpr std::chrono::milliseconds kTimeLimit{300};
 
 #ifdef QUARVEL_SCRIPT_HOST
-    ProcessScriptEngine engine{(ensureQtApplication(), QUARVEL_SCRIPT_HOST), kTimeLimit};
+    ProcessScriptEngine engine;
 #else
-    QjsScriptEngine engine{(ensureQtApplication(), kTimeLimit)};
+    QjsScriptEngine engine;
 #endif
     BotHarness h{{}, {}, &engine};
 
-    explicit ScriptBot(const std::map<std::string, std::string>& scripts, const Options& extra = {}) {
+    // `timeLimit`: the engine's run-time limit, for tests that need the real one.
+    explicit ScriptBot(const std::map<std::string, std::string>& scripts, const Options& extra = {},
+                       std::chrono::milliseconds timeLimit = kTimeLimit)
+#ifdef QUARVEL_SCRIPT_HOST
+        : engine{(ensureQtApplication(), QUARVEL_SCRIPT_HOST), timeLimit}
+#else
+        : engine{(ensureQtApplication(), timeLimit)}
+#endif
+    {
         const std::string& options = extra.lines;
         const std::string scripting =
             options.find("VBScripting=") == std::string::npos ? "VBScripting=True\r\n" : "";

@@ -42,8 +42,8 @@ constexpr char kHugeRepeat[] = "var s = 'xx'.repeat(Math.pow(2, 30)); s.length;"
 
 // A bot whose only script is `code`, in the channel, with Bob (access 20) there.
 struct ProbeBot : ScriptBot {
-    explicit ProbeBot(const std::string& code, const Options& options = {})
-        : ScriptBot(Files{{"probe.txt", code}}, options) {
+    explicit ProbeBot(const std::string& code, std::chrono::milliseconds timeLimit = kTimeLimit)
+        : ScriptBot(Files{{"probe.txt", code}}, {}, timeLimit) {
         h.dir.write("users.txt", "\"bob\",20,\"\",\"\"\r\n");
         h.bot.mnuReloadUsers();
         enterChat();
@@ -81,7 +81,8 @@ TEST(ScriptHostProcess, RunsUnderItsLimits) {
     };
     for (const Case& c : {Case{"", "536870912"}, Case{"ScriptMemoryMB=256\r\n", "268435456"}}) {
         SCOPED_TRACE(c.options);
-        ScriptBot b(Files{{"a.txt", "function Event_Load() { AddChat(65280, 'up'); }\n"}}, Options{c.options});
+        ScriptBot b(Files{{"a.txt", "function Event_Load() { AddChat(65280, 'up'); }\n"}},
+                    Options{c.options});
         ASSERT_THAT(b.h.view.texts(), Contains("up"));
         const pid_t pid = b.engine.hostPid();
         ASSERT_GT(pid, 0);
@@ -111,14 +112,16 @@ TEST(ScriptHostProcess, WhatEndsTheHostLeavesTheBotRunning) {
         std::string line;  // the start of the restart line
     };
     const std::vector<Probe> probes = {
-        {"deep nesting at load", std::string("function Event_Load() { ") + kDeepNesting + " }\n", [](ProbeBot&) {},
-         "Script host restarted: probe.txt Event_Load: it crashed (SIGSEGV)"},
+        {"deep nesting at load", std::string("function Event_Load() { ") + kDeepNesting + " }\n",
+         [](ProbeBot&) {}, "Script host restarted: probe.txt Event_Load: it crashed (SIGSEGV)"},
         {"deep nesting in a chat event",
          std::string("function Event_Usertalk(n, f, t) { if (t == 'go') { ") + kDeepGroups + " } }\n",
-         [](ProbeBot& b) { b.talk("go"); }, "Script host restarted: probe.txt Event_Usertalk: it crashed (SIGSEGV)"},
+         [](ProbeBot& b) { b.talk("go"); },
+         "Script host restarted: probe.txt Event_Usertalk: it crashed (SIGSEGV)"},
         {"huge repeat in a chat event",
          std::string("function Event_Usertalk(n, f, t) { if (t == 'go') { ") + kHugeRepeat + " } }\n",
-         [](ProbeBot& b) { b.talk("go"); }, "Script host restarted: probe.txt Event_Usertalk: it ran out of memory"},
+         [](ProbeBot& b) { b.talk("go"); },
+         "Script host restarted: probe.txt Event_Usertalk: it ran out of memory"},
         {"huge repeat in the timer",
          std::string("function Event_Usertalk(n, f, t) { if (t == 'go') scTimer.Interval = 1000; }\n"
                      "function scTimer_Timer() { scTimer.Interval = 0; ") +
@@ -129,13 +132,16 @@ TEST(ScriptHostProcess, WhatEndsTheHostLeavesTheBotRunning) {
          },
          "Script host restarted: probe.txt scTimer_Timer: it ran out of memory"},
         {"a built-in call that runs on",
-         "function Event_ParseCommand(w) { if (w == 'go') return new Array(1 << 25).fill(1).sort().length; }\n",
+         "function Event_ParseCommand(w) { if (w == 'go') return new Array(1 << 25).fill(1).sort().length; "
+         "}\n",
          [](ProbeBot& b) { b.talk("!go"); },
-         "Script host restarted: probe.txt Event_ParseCommand: no result within 1300 ms"},
+         "Script host restarted: probe.txt Event_ParseCommand: no result within 4000 ms"},
     };
     for (const Probe& p : probes) {
         SCOPED_TRACE(p.name);
-        ProbeBot b(p.code + "function Event_ServerInfo(m) { AddChat(65280, 'still here: ' + m); }\n");
+        // The real time limit: a slow machine still builds the deep value in it.
+        ProbeBot b(p.code + "function Event_ServerInfo(m) { AddChat(65280, 'still here: ' + m); }\n",
+                   std::chrono::seconds(3));
         p.provoke(b);
         b.mark();
         EXPECT_EQ(countHaving(b.h.view.texts(), p.line), 1) << ::testing::PrintToString(b.h.view.texts());
@@ -148,15 +154,17 @@ TEST(ScriptHostProcess, WhatEndsTheHostLeavesTheBotRunning) {
 }
 
 TEST(ScriptHostProcess, AModuleThatKeepsEndingTheHostIsSwitchedOffUntilTheReload) {
-    ProbeBot b(std::string("function Event_Usertalk(n, f, t) { AddChat(65280, 'heard ' + t); if (t == 'go') { ") +
-               kDeepGroups + " } }\n");
+    ProbeBot b(
+        std::string("function Event_Usertalk(n, f, t) { AddChat(65280, 'heard ' + t); if (t == 'go') { ") +
+        kDeepGroups + " } }\n");
     b.mark();
     for (int i = 0; i < 4; ++i) b.talk("go");
     b.talk("after");
     const std::vector<std::string> lines = b.lines();
     EXPECT_EQ(countHaving(lines, "Script host restarted: probe.txt Event_Usertalk: "), 3);
-    EXPECT_THAT(lines, Contains("probe.txt ended the script host 3 times within a minute; it is off until the "
-                                "scripts are reloaded."));
+    EXPECT_THAT(lines,
+                Contains("probe.txt ended the script host 3 times within a minute; it is off until the "
+                         "scripts are reloaded."));
     EXPECT_EQ(countHaving(lines, "heard go"), 3);
     EXPECT_THAT(lines, Not(Contains("heard after")));
     b.h.bot.mnuReloadScripts();
@@ -169,7 +177,8 @@ TEST(ScriptHostProcess, AModuleThatKeepsEndingTheHostIsSwitchedOffUntilTheReload
 TEST(ScriptHostProcess, AFailingTimerHandlerIsSlowedAndItsErrorsCounted) {
     for (const std::string body : {"throw new Error('broken');", "while (true) {}"}) {
         SCOPED_TRACE(body);
-        ProbeBot b("function Event_Load() { scTimer.Interval = 1; }\nfunction scTimer_Timer() { " + body + " }\n");
+        ProbeBot b("function Event_Load() { scTimer.Interval = 1; }\nfunction scTimer_Timer() { " + body +
+                   " }\n");
         for (int s = 0; s < 150; ++s) b.h.clock.advance(1000);
         const std::vector<std::string> lines = b.h.view.texts();
         EXPECT_EQ(countHaving(lines, "scTimer_Timer keeps failing; scTimer.Interval is now 2 ms."), 1);
@@ -196,7 +205,9 @@ class ThrowingEngine final : public ScriptEngine {
         if (procedure == "Event_ParseCommand") throw std::bad_alloc();
         return none_.run({}, procedure, {});
     }
-    [[nodiscard]] std::optional<ScriptValue> evaluate(std::string_view e) override { return none_.evaluate(e); }
+    [[nodiscard]] std::optional<ScriptValue> evaluate(std::string_view e) override {
+        return none_.evaluate(e);
+    }
     [[nodiscard]] const ScriptError& lastError() const override { return none_.lastError(); }
 
   private:
@@ -218,7 +229,8 @@ TEST(ScriptHostFailures, AnExceptionFromTheEngineIsTheScriptsErrorAndLaterReload
 }
 
 TEST(BotVars, CurrentChannelIsTheChannelTheBotIsIn) {
-    ScriptBot b(Files{{"c.txt", "function Event_ParseCommand(w) { if (w == 'where') return BotVars.CurrentChannel; }\n"}});
+    ScriptBot b(Files{
+        {"c.txt", "function Event_ParseCommand(w) { if (w == 'where') return BotVars.CurrentChannel; }\n"}});
     b.enterChat();
     b.h.bot.mnuReloadScripts();  // a script loaded after the bot joined still knows where it is
     b.mark();
