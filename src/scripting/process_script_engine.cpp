@@ -51,6 +51,7 @@ void ProcessScriptEngine::reset() {
     codes_.clear();
     crashes_.clear();
     switchedOff_.clear();
+    notLoaded_.clear();
     error_ = {};
     if (socket_ && !socket_->send(Writer(Type::Reset).finish())) endHost();
 }
@@ -78,7 +79,10 @@ bool ProcessScriptEngine::addCode(std::string_view module, std::string_view code
     const bool started = socket_ != nullptr;
     if (!ensureHost()) return false;
     // A host started just now has run the code with the rest of the load.
-    if (!started) return loadResults_[codes_.back().module];
+    if (!started) {
+        const auto loaded = loadResults_.find(codes_.back().module);
+        return loaded != loadResults_.end() && loaded->second;
+    }
     Writer w(Type::AddCode);
     w.text(module).text(code);
     return request(w.finish(), codes_.back().module, "").has_value();
@@ -122,21 +126,28 @@ bool ProcessScriptEngine::ensureHost() {
         error_ = failure(ScriptError::kHostLost, "the script host has ended");
         return false;
     }
-    // A module whose top level ends the host is counted each time and soon switched off.
-    const size_t attempts = codes_.size() * kMaxCrashes + 2;
-    for (size_t attempt = 0; attempt < attempts; ++attempt) {
+    // A module whose top level ends the host is left out of the next one, so this ends.
+    std::set<std::string, std::less<>> leftOut;
+    for (size_t attempt = 0; attempt <= codes_.size() + 1; ++attempt) {
         if (!startHost()) return false;
         for (uint32_t id = 0; id < objects_.size() && socket_; ++id) sendObject(id, objects_[id]);
         loadResults_.clear();
         for (size_t i = 0; i < codes_.size() && socket_; ++i) {
-            const Code& c = codes_[i];
-            if (switchedOff_.contains(c.module)) continue;
+            const std::string module = codes_[i].module;
+            if (switchedOff_.contains(module) || leftOut.contains(module)) continue;
             Writer w(Type::AddCode);
-            w.text(c.module).text(c.code);
-            const std::string module = c.module;  // the load may fail and change codes_' entries
-            loadResults_[module] = request(w.finish(), module, "").has_value();
+            w.text(module).text(codes_[i].code);
+            const bool loaded = request(w.finish(), module, "").has_value();
+            if (!socket_) {
+                leftOut.insert(module);
+                break;
+            }
+            loadResults_[module] = loaded;
         }
-        if (socket_) return true;
+        if (socket_) {
+            notLoaded_ = std::move(leftOut);
+            return true;
+        }
     }
     error_ = failure(ScriptError::kHostRestarted, "the script host does not stay up: " + program_.string());
     return false;

@@ -88,6 +88,7 @@ class ProcessScriptEngine final : public ScriptEngine {
     std::vector<Code> codes_;  // in load order
     std::map<std::string, std::deque<std::chrono::steady_clock::time_point>, std::less<>> crashes_;
     std::set<std::string, std::less<>> switchedOff_;
+    std::set<std::string, std::less<>> notLoaded_;  // modules whose load ended the host before this one
     ScriptError error_;
     int depth_ = 0;
     std::chrono::steady_clock::time_point deadline_;

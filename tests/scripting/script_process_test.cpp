@@ -131,11 +131,12 @@ TEST(ScriptHostProcess, WhatEndsTheHostLeavesTheBotRunning) {
              b.h.clock.advance(1000);
          },
          "Script host restarted: probe.txt scTimer_Timer: it ran out of memory"},
+        // One call that runs on for seconds and deep into the stack: the host overruns or crashes first,
+        // depending on the machine.
         {"a built-in call that runs on",
          "function Event_ParseCommand(w) { if (w == 'go') return new Array(1 << 25).fill(1).sort().length; "
          "}\n",
-         [](ProbeBot& b) { b.talk("!go"); },
-         "Script host restarted: probe.txt Event_ParseCommand: no result within 4000 ms"},
+         [](ProbeBot& b) { b.talk("!go"); }, "Script host restarted: probe.txt Event_ParseCommand: "},
     };
     for (const Probe& p : probes) {
         SCOPED_TRACE(p.name);
@@ -151,6 +152,24 @@ TEST(ScriptHostProcess, WhatEndsTheHostLeavesTheBotRunning) {
         EXPECT_THAT(b.lines(), Contains("still here: hello"));
         b.expectExitSave();
     }
+}
+
+// A host that never answers: the bot waits the run-time limit and one second, no longer.
+TEST(ScriptHostProcess, AHostThatGivesNoResultIsEndedAfterTheLimit) {
+    TempFolder programs;
+    programs.write("silent-host", "#!/bin/sh\nexec sleep 60\n");
+    std::filesystem::permissions(programs.path() / "silent-host", std::filesystem::perms::owner_all);
+    ProcessScriptEngine engine(programs.path() / "silent-host", std::chrono::milliseconds(300));
+    BotHarness h{{}, {}, &engine};
+    h.dir.write("settings.ini", "[Options]\r\nStartStatus=1\r\nGetNews=False\r\nVBScripting=True\r\n");
+    h.dir.write("scripts/t.txt", "function Event_Load() {}\n");
+    const auto start = std::chrono::steady_clock::now();
+    h.bot.Load();
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, std::chrono::milliseconds(1300));
+    EXPECT_LT(took, std::chrono::milliseconds(3000));
+    EXPECT_THAT(h.view.texts(), Contains("Script host restarted: t.txt loading: no result within 1300 ms"));
+    EXPECT_THAT(h.view.texts(), Contains("Script files loaded: t.txt (1 scripts)"));
 }
 
 TEST(ScriptHostProcess, AModuleThatKeepsEndingTheHostIsSwitchedOffUntilTheReload) {
