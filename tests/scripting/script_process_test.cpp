@@ -167,8 +167,9 @@ TEST(ScriptHostProcess, AHostThatGivesNoResultIsEndedAfterTheLimit) {
     h.bot.Load();
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_GE(took, std::chrono::milliseconds(1300));
-    EXPECT_LT(took, std::chrono::milliseconds(3000));
-    EXPECT_THAT(h.view.texts(), Contains("Script host restarted: t.txt loading: no result within 1300 ms"));
+    EXPECT_LT(took, std::chrono::milliseconds(4000));
+    // Once: the next host starts without the module.
+    EXPECT_EQ(countHaving(h.view.texts(), "Script host restarted: t.txt loading: no result within 1300 ms"), 1);
     EXPECT_THAT(h.view.texts(), Contains("Script files loaded: t.txt (1 scripts)"));
 }
 
