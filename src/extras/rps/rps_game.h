@@ -91,7 +91,7 @@ class RpsGame : public GameWhispers, public RpsTable {
     struct Deps {
         LineQueue& queue;
         Timers& timers;
-        Clock& clock;
+        const Clock& clock;
     };
     explicit RpsGame(Deps deps);
 
