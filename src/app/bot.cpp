@@ -59,6 +59,7 @@ Bot::Bot(const BotPorts& ports, std::filesystem::path folder, BotOptions options
                       commands_, users_.access(), users_.database().table(), lists_, channel_.roster(), chat_,
                       settings_, config_, folder_, ports.clock, channel_.queue(), connection_}),
       clan_({ports.bnet, ports.clock, console_, ports.desktop, settings_, chat_, ranks_.clan(), commands_}),
+      game_({channel_.queue(), ports.timers, ports.clock}),
       dispatcher_({console_,
                    ports.clock,
                    ports.desktop,
@@ -77,7 +78,7 @@ Bot::Bot(const BotPorts& ports, std::filesystem::path folder, BotOptions options
                    lastSeen_,
                    mail_,
                    scripts_,
-                   noGame_,
+                   game_,
                    clan_,
                    versionText()}) {
     connection_.setPorts(options.bnetPort, options.bnlsPort);

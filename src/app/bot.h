@@ -39,6 +39,7 @@
 #include "core/ports/transport.h"
 #include "core/profiles.h"
 #include "core/settings.h"
+#include "extras/rps/rps_game.h"
 #include "keyhash/keyhash_library.h"
 #include "moderation/moderation_module.h"
 #include "moderation/stored_lists.h"
@@ -175,6 +176,8 @@ class Bot : private SessionEvents, private ChatEventHandler {
     }
     // The clan list widget follows the list; nullptr before the widget goes.
     void setClanListListener(ClanListListener* listener) { clan_.setListListener(listener); }
+    // The game window (frmRPS) reads and drives the game through this.
+    [[nodiscard]] RpsTable& gameTable() { return game_; }
     // Profile window and options window.
     [[nodiscard]] Profiles::Window openProfileWindow();
     void profileWindowSelect(Profiles::Window& window, int index);
@@ -230,8 +233,6 @@ class Bot : private SessionEvents, private ChatEventHandler {
     keyhash::KeyHashLibrary keyHash_;
     ChatState chat_;
     std::mt19937 random_;  // the queue's random load-mode delay
-    // Stand-ins for the subsystems that are not built yet; each is replaced when its subsystem lands.
-    NoGameYet noGame_;
     // Every subsystem, in dependency order; the lifecycle runs over them in this order.
     ModuleList modules_;
     // Built early: the channel pauses scripts, the commands and the chat events raise them. The objects
@@ -253,6 +254,8 @@ class Bot : private SessionEvents, private ChatEventHandler {
     CommandModule commands_;
     ScriptObjects scriptObjects_;
     ClanModule clan_;
+    // Rock-paper-scissors by whisper; its window reaches it through gameTable().
+    RpsGame game_;
     // The chat event handlers, built last: they call every subsystem.
     ChatDispatcher dispatcher_;
     std::function<bool(uint8_t)> hotKeyDown_;

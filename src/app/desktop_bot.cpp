@@ -54,6 +54,7 @@ void DesktopBot::wireActions() {
     a.reloadScripts = [&bot] { bot.mnuReloadScripts(); };
     a.readMe = [this] { bot_.openReadMe(programFolder_); };
     a.news = [&bot] { bot.getNewsFromInet(); };
+    a.rockPaperScissors = [this] { gameWindow_.open(); };
 
     a.toggleLock = [&bot] { bot.toggleChatLock(); };
     a.toggleJoinLeave = [&bot] { bot.toggleJoinLeaveMsg(); };

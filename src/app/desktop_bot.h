@@ -15,6 +15,7 @@
 #include "app/qt_timers.h"
 #include "app/qt_transport.h"
 #include "scripting/qjs_script_engine.h"
+#include "ui/frm_rps.h"
 #include "ui/hot_key.h"
 #include "ui/main_window.h"
 
@@ -42,6 +43,7 @@ class DesktopBot {
 
     [[nodiscard]] Bot& bot() { return bot_; }
     [[nodiscard]] ui::MainWindow& window() { return window_; }
+    [[nodiscard]] ui::RpsWindowHost& gameWindow() { return gameWindow_; }
 
   private:
     void wireActions();
@@ -62,6 +64,8 @@ class DesktopBot {
     ui::MainWindow window_;
     Bot bot_;
     ui::HotKeyProbe hotKey_;
+    // The game window, opened from the menu or by an invitation; gone before the bot.
+    ui::RpsWindowHost gameWindow_{bot_.gameTable(), &window_};
     // Children of the main window; each deletes itself when closed.
     QPointer<ui::ProfileWindow> profileWindow_;
     QPointer<ui::OptionsWindow> optionsWindow_;
