@@ -4,6 +4,7 @@
 #include <QDBusMetaType>
 #include <QDBusVariant>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -72,6 +73,17 @@ QString execLineOf(const QString& desktopFile) {
 MprisPlayer::MprisPlayer(QDBusConnection bus, QString xdgMime)
     : bus_(std::move(bus)), xdgMime_(std::move(xdgMime)) {
     qDBusRegisterMetaType<QList<QVariantMap>>();
+}
+
+QDBusConnection MprisPlayer::sessionBus() {
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) return QDBusConnection::sessionBus();
+    // The bus library's other place for it: a socket in the session's runtime folder.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const QString socket = runtime + QStringLiteral("/bus");
+    if (!runtime.isEmpty() && QFileInfo(socket).exists())
+        return QDBusConnection::connectToBus(QStringLiteral("unix:path=") + socket,
+                                             QStringLiteral("quarvel-session"));
+    return QDBusConnection(QStringLiteral("quarvel-no-session-bus"));
 }
 
 std::optional<QDBusMessage> MprisPlayer::call(const QString& service, const QString& interface,

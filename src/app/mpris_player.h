@@ -28,6 +28,10 @@ class MprisPlayer final : public MediaPlayer {
     // application for a file type.
     explicit MprisPlayer(QDBusConnection bus, QString xdgMime = QStringLiteral("xdg-mime"));
 
+    // The desktop session's bus, or a connection that is not connected where the session has none. No
+    // bus is ever started for the bot (as the bus library would try on an X display).
+    [[nodiscard]] static QDBusConnection sessionBus();
+
     bool FindWinamp(std::string_view preferred) override;
     void TrackPlay() override { playerCall("Play"); }
     void TrackStop() override { playerCall("Stop"); }

@@ -285,6 +285,20 @@ class MprisPlayerTest : public QObject {
         QCOMPARE(text(w.GetSongLength()), QStringLiteral("00:00"));
     }
 
+    // The program's own bus: the session's, or none; never one started for it.
+    void theDesktopSessionBus() {
+        const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+        qputenv("XDG_RUNTIME_DIR", "/nonexistent/quarvel-runtime");
+        QVERIFY(!MprisPlayer::sessionBus().isConnected());
+        qputenv("DBUS_SESSION_BUS_ADDRESS", address_.toUtf8());
+        qputenv("XDG_RUNTIME_DIR", runtime);
+        fakePlayer(QStringLiteral("fake"));
+        MprisPlayer desktop(MprisPlayer::sessionBus());
+        QVERIFY(desktop.FindWinamp(""));
+        QCOMPARE(desktop.service(), QStringLiteral("org.mpris.MediaPlayer2.fake"));
+    }
+
     void startingThePlayer() {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
