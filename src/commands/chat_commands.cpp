@@ -40,13 +40,13 @@ constexpr auto kServerActs = std::to_array<ServerAct>({
 std::optional<std::string_view> serverCommandRefusal(const Deps& d, const CommandCall& call,
                                                      std::string_view text) {
     text = trim(text);
-    const size_t blank = text.find(' ');
+    const size_t blank = text.find_first_of(" \t");
     const std::string word = toLower(text.substr(0, blank));
     for (const ServerAct& s : kServerActs) {
         if (word != s.word || !s.act) continue;
         std::string_view target =
             blank == std::string_view::npos ? std::string_view() : trim(text.substr(blank + 1));
-        target = target.substr(0, target.find(' '));
+        target = target.substr(0, target.find_first_of(" \t"));
         if (target.empty()) return std::nullopt;  // the server answers with its own usage line
         return moderationRefusal(d.users, call, *s.act, target);
     }

@@ -65,7 +65,8 @@ TEST(SayOnTheBot, ServerCommandsAreRefusedWhereTheMatchingCommandRefuses) {
 }
 
 TEST(SayOnTheBot, TheGuardSeesThroughLeadingBlanksAndAlsoHoldsDesignate) {
-    for (const char* said : {"!say  /ban Boss", "!say /designate Boss", "!say /Ban  Boss  go"}) {
+    for (const char* said :
+         {"!say  /ban Boss", "!say /designate Boss", "!say /Ban  Boss  go", "!say /ban\tBoss"}) {
         SCOPED_TRACE(said);
         ChannelBot b;
         b.enter("", kUsers);
