@@ -34,11 +34,14 @@
 #include "core/ports/desktop.h"
 #include "core/ports/host_lookup.h"
 #include "core/ports/http.h"
+#include "core/ports/media_player.h"
 #include "core/ports/script_engine.h"
 #include "core/ports/timers.h"
 #include "core/ports/transport.h"
 #include "core/profiles.h"
 #include "core/settings.h"
+#include "extras/media/no_media_player.h"
+#include "extras/media/winamp.h"
 #include "extras/rps/rps_game.h"
 #include "keyhash/keyhash_library.h"
 #include "moderation/moderation_module.h"
@@ -78,6 +81,8 @@ struct BotOptions {
     uint16_t bnlsPort = ConnectionManager::kBnlsPort;
     // Commands added to the bot's own, e.g. a test's recording handlers.
     std::function<void(CommandRegistry&)> registerCommands = {};
+    // The media player the media commands control; none without a desktop session.
+    MediaPlayer* mediaPlayer = nullptr;
 };
 
 // The Bot relays the connection's session events to its modules and its chat events to the chat event
@@ -233,6 +238,8 @@ class Bot : private SessionEvents, private ChatEventHandler {
     keyhash::KeyHashLibrary keyHash_;
     ChatState chat_;
     std::mt19937 random_;  // the queue's random load-mode delay
+    NoMediaPlayer noMediaPlayer_;  // the player when the front end gives none
+    Winamp winamp_;
     // Every subsystem, in dependency order; the lifecycle runs over them in this order.
     ModuleList modules_;
     // Built early: the channel pauses scripts, the commands and the chat events raise them. The objects

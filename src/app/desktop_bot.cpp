@@ -13,10 +13,11 @@ namespace quarvel {
 DesktopBot::DesktopBot(const std::filesystem::path& folder, std::filesystem::path programFolder,
                        std::ostream& errors)
     : programFolder_(std::move(programFolder)),
+      mediaPlayer_(MprisPlayer::sessionBus()),
       window_({Bot::kVersionMajor, Bot::kVersionMinor, Bot::kVersionRevision}),
       bot_(BotPorts{clock_, timers_, window_.chatView(), window_, http_, bnet_, bnls_, hostLookup_,
                     window_.userList(), errors, scripts_},
-           folder) {
+           folder, BotOptions{.extraModules = {}, .mediaPlayer = &mediaPlayer_}) {
     if (hotKey_.available()) {
         bot_.setHotKeyProbe([this](uint8_t key) { return hotKey_.hotKeyDown(key); });
         window_.setHotKeyProbe(&hotKey_);

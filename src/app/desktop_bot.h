@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/bot.h"
+#include "app/mpris_player.h"
 #include "app/qt_clock.h"
 #include "app/qt_host_lookup.h"
 #include "app/qt_http.h"
@@ -61,6 +62,7 @@ class DesktopBot {
     QtTransport bnls_;
     QtHostLookup hostLookup_;
     QjsScriptEngine scripts_;
+    MprisPlayer mediaPlayer_;
     ui::MainWindow window_;
     Bot bot_;
     ui::HotKeyProbe hotKey_;
