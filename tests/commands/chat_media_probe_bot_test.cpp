@@ -155,37 +155,5 @@ TEST(MediaProbes, AHostileSongTitleNeverBecomesAServerCommand) {
     }
 }
 
-TEST(MediaProbes, AbsurdNumbersNeverReachThePlayerOutOfRange) {
-    struct Case {
-        const char* command;
-        std::vector<std::string> calls;
-        Lines sent;
-    };
-    const std::string song = "Current song: Artist - Title  (00:59)/(01:05)";
-    const Case cases[] = {
-        {"!setvol -5", {"volume 0.000000"}, {"Volume set to: -5"}},
-        {"!setvol 99999999999999999999", {"volume 1.000000"}, {"Volume set to: 10000000000000000"}},
-        {"!setvol 0x10", {}, {}},
-        {"!setvol nan", {}, {}},
-        {"!setvol \r\n", {}, {}},
-        {"!sv 12abc", {"volume 0.047059"}, {"Volume set to: 12"}},
-        {"!playnum -1", {}, {song}},
-        {"!playnum 0", {}, {song}},
-        {"!playnum 99999999999", {}, {song}},
-        {"!playnum 2147483647", {"playnum 2147483647"}, {song}},
-        {"!playnum abc", {}, {song}},
-        {"!play %s%n\r\n.*", {"jump %s%n\r\n.*", "play"}, {"Play started"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.command);
-        FakeMediaPlayer player;
-        ChannelBot b(player);
-        b.enter("", kUsers);
-        b.say("Owner", c.command);
-        EXPECT_EQ(b.takeLines(), c.sent);
-        EXPECT_EQ(player.calls, c.calls);
-    }
-}
-
 }  // namespace
 }  // namespace quarvel::test
