@@ -41,9 +41,12 @@ constexpr auto kServerActs = std::to_array<ServerAct>({
     {"/c", std::nullopt},
 });
 
-// Disbanding the clan cannot be undone, and the bot's own commands leave the clan's life to the console.
-constexpr std::string_view kDisbandRefused = "Only the bot's console may disband the clan.";
-bool disbandsTheClan(std::string_view word, std::string_view after) {
+// Server commands that change the bot's own account or end its clan: the bot's own commands leave these
+// to the console (its account password would let the speaker log on as the bot; a disbanded clan cannot
+// come back).
+constexpr std::string_view kConsoleOnly = "That command is for the bot's console only.";
+bool consoleOnly(std::string_view word, std::string_view after) {
+    if (word == "/chpass" || word == "/email") return true;
     if (word != "/clan" && word != "/c") return false;
     const std::string what = toLower(moderation_args::serverWord(after));
     return what == "disband" || what == "dis";
@@ -57,7 +60,7 @@ std::optional<std::string_view> serverCommandRefusal(const Deps& d, const Comman
     const std::string word = toLower(first);
     const std::string_view after =
         text.substr(static_cast<size_t>(first.data() - text.data()) + first.size());
-    if (disbandsTheClan(word, after) && !call.speakerIsBot) return kDisbandRefused;
+    if (consoleOnly(word, after) && !call.speakerIsBot) return kConsoleOnly;
     for (const ServerAct& s : kServerActs) {
         if (word != s.word || !s.act) continue;
         const std::string_view target = moderation_args::serverWord(after);

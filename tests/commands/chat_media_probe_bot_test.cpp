@@ -16,6 +16,7 @@ constexpr const char* kUsers =
     "\"Owner\",100,\"\",\"\"\r\n\"Boss\",200,\"\",\"\"\r\n\"Mid\",90,\"\",\"\"\r\n\"Low\",50,\"\",\"\"\r\n"
     "\"Pal\",20,\"\",\"\"\r\n";
 constexpr const char* kRefused = "That user has higher access or is safelisted";
+constexpr const char* kConsoleOnly = "That command is for the bot's console only.";
 
 // The server reads a command's words across any white space, line breaks included, and a "*Account" or
 // "Char*Account" name as the account.
@@ -43,9 +44,13 @@ TEST(SayProbes, TheGuardReadsTheTargetAsTheServerDoes) {
         {"/tmpop \rBoss", {kRefused}},
         {"/tmpop Pal", {"/tmpop Pal"}},
         {"/ban Pal\r\nBoss", {"/ban Pal\r\nBoss"}},  // the target is Pal; the rest is the reason
-        // The open server family disbands the clan of a chieftain or shaman on "/clan disband".
-        {"/clan disband", {"Only the bot's console may disband the clan."}},
-        {"/c \rDIS yes", {"Only the bot's console may disband the clan."}},
+        // The open server family disbands the clan of a chieftain or shaman on "/clan disband", and changes
+        // the bot's own account on "/chpass" and "/email".
+        {"/clan disband", {kConsoleOnly}},
+        {"/c \rDIS yes", {kConsoleOnly}},
+        {"/chpass known", {kConsoleOnly}},
+        {"/CHPASS\tQuarvelBot known", {kConsoleOnly}},
+        {"/email set mallory@example.com", {kConsoleOnly}},
         {"/clan public", {"/clan public"}},
         // Unknown to the server as commands: they go out and the server refuses them.
         {"/ ban Boss", {"/ ban Boss"}},
@@ -60,11 +65,12 @@ TEST(SayProbes, TheGuardReadsTheTargetAsTheServerDoes) {
     }
 }
 
-TEST(SayProbes, TheConsoleMayStillDisbandTheClan) {
+TEST(SayProbes, TheConsoleMayStillSayTheAccountAndClanCommands) {
     ChannelBot b;
     b.enter("", kUsers);
     b.h.bot.inputLine("/say /clan disband yes");
-    EXPECT_EQ(b.takeLines(), Lines{"/clan disband yes"});
+    b.h.bot.inputLine("/say /chpass known");
+    EXPECT_EQ(b.takeLines(), (Lines{"/clan disband yes", "/chpass known"}));
 }
 
 TEST(SayProbes, TheBanCommandReadsItsTargetAsTheServerDoes) {
