@@ -29,6 +29,11 @@ constexpr auto kServerActs = std::to_array<ServerAct>({
     {"/ignore", ModerationAct::Squelch},
     // Designating hands the channel over when the bot leaves: not to anyone the speaker may not ban.
     {"/designate", ModerationAct::Ban},
+    // The open server family's operator commands: taking a user's operator status acts on him, giving it
+    // hands him the channel as designating does.
+    {"/deop", ModerationAct::Ban},
+    {"/op", ModerationAct::Ban},
+    {"/tmpop", ModerationAct::Ban},
     {"/unsquelch", std::nullopt},
     {"/unignore", std::nullopt},
     {"/unban", std::nullopt},
@@ -36,17 +41,29 @@ constexpr auto kServerActs = std::to_array<ServerAct>({
     {"/c", std::nullopt},
 });
 
+// Server commands that change the bot's own account or end its clan: the bot's own commands leave these
+// to the console (its account password would let the speaker log on as the bot; a disbanded clan cannot
+// come back).
+constexpr std::string_view kConsoleOnly = "That command is for the bot's console only.";
+bool consoleOnly(std::string_view word, std::string_view after) {
+    if (word == "/chpass" || word == "/email") return true;
+    if (word != "/clan" && word != "/c") return false;
+    const std::string what = toLower(moderation_args::serverWord(after));
+    return what == "disband" || what == "dis";
+}
+
 // The refusal for a line said with the server's command in it, as the bot's own command would refuse it.
 std::optional<std::string_view> serverCommandRefusal(const Deps& d, const CommandCall& call,
                                                      std::string_view text) {
-    text = trim(text);
-    const size_t blank = text.find_first_of(" \t");
-    const std::string word = toLower(text.substr(0, blank));
+    const std::string_view first = moderation_args::serverWord(text);
+    if (first.empty()) return std::nullopt;
+    const std::string word = toLower(first);
+    const std::string_view after =
+        text.substr(static_cast<size_t>(first.data() - text.data()) + first.size());
+    if (consoleOnly(word, after) && !call.speakerIsBot) return kConsoleOnly;
     for (const ServerAct& s : kServerActs) {
         if (word != s.word || !s.act) continue;
-        std::string_view target =
-            blank == std::string_view::npos ? std::string_view() : trim(text.substr(blank + 1));
-        target = target.substr(0, target.find_first_of(" \t"));
+        const std::string_view target = moderation_args::serverWord(after);
         if (target.empty()) return std::nullopt;  // the server answers with its own usage line
         return moderationRefusal(d.users, call, *s.act, target);
     }
@@ -61,7 +78,8 @@ CommandResult say(const Deps& d, CommandCall& call) {
     } else if (call.access >= kServerCommandsFrom) {
         if (auto refusal = serverCommandRefusal(d, call, text)) return *refusal;
     } else {
-        text.erase(0, text.find_first_not_of('/'));
+        // Plain talk: no slash at its start, nor one behind white space there.
+        text.erase(0, text.find_first_not_of(std::string(moderation_args::kServerWhiteSpace) + "/"));
         if (text.empty()) return kSilent;
     }
     d.queue.QueueLine(text, kTalkPriority);

@@ -18,6 +18,13 @@ namespace quarvel {
 
 namespace moderation_args {
 
+std::string_view serverWord(std::string_view text) {
+    const size_t start = text.find_first_not_of(kServerWhiteSpace);
+    if (start == std::string_view::npos) return {};
+    text.remove_prefix(start);
+    return text.substr(0, text.find_first_of(kServerWhiteSpace));
+}
+
 std::string_view rest(const CommandCall& call) {
     const size_t blank = call.args.find(' ');
     return blank == std::string::npos ? std::string_view() : std::string_view(call.args).substr(blank + 1);
@@ -365,7 +372,13 @@ CommandResult clearbanlist(const Deps& d, CommandCall&) {
 
 std::optional<std::string_view> moderationRefusal(const UserAccess& users, const CommandCall& call,
                                                   ModerationAct act, std::string_view target) {
-    const bool mayAct = call.fromConsole || users.CanModerate(call.speaker, target);
+    // The server reads the name as the first word after any white space, line breaks included, and a
+    // "Char*Account" or "*Account" form as the account.
+    target = serverWord(target);
+    const auto mayModerateName = [&](std::string_view name) {
+        return users.CanModerate(call.speaker, name) && users.CanModerate(call.speaker, account(name));
+    };
+    const bool mayAct = call.fromConsole || mayModerateName(target);
     if (act != ModerationAct::Kick) return mayAct ? std::nullopt : std::optional(kRefused);
     // Anyone may kick himself.
     const bool allowed = mayAct || equalsNoCase(target, call.speaker);

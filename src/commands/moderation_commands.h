@@ -38,6 +38,11 @@ enum class ModerationAct { Ban, Kick, Squelch };
 // Shared by the moderation and the stored-list commands.
 namespace moderation_args {
 
+// What the server takes for white space between the words of a command.
+inline constexpr std::string_view kServerWhiteSpace = " \t\r\n\v\f";
+// The first word of a server command's text as the server reads it: white space of any kind (blanks,
+// tabs, line breaks) before it and after it is no part of it.
+[[nodiscard]] std::string_view serverWord(std::string_view text);
 // The argument text after its first blank; empty when there is none.
 [[nodiscard]] std::string_view rest(const CommandCall& call);
 // A name as the server writes Diablo II users ("Char*Account") is acted on by its account, as the roster

@@ -179,6 +179,13 @@ void RpsWindowHost::open() {
     window_->present();
 }
 
+void RpsWindowHost::rpsShow() {
+    // An open window stays where the owner put it and the focus stays where it is: anyone may whisper
+    // invitations, and a flood of them must not keep pulling the owner away from what he types.
+    if (window_ && window_->isVisible()) return;
+    open();
+}
+
 void RpsWindowHost::rpsLogged(const RpsLogPiece& piece) {
     if (window_) window_->appendLog(piece);
 }

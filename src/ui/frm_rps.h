@@ -64,7 +64,7 @@ class RpsWindowHost : public RpsListener {
     [[nodiscard]] FrmRps* window() const { return window_; }
 
   private:
-    void rpsShow() override { open(); }
+    void rpsShow() override;
     void rpsLogged(const RpsLogPiece& piece) override;
     void rpsChanged() override;
 

@@ -130,6 +130,19 @@ TEST(MediaCommandsOnTheBot, EachCommandDrivesThePlayerAndAnswers) {
         {"!setvol 00", {}, {}},
         {"!playnum 3", {"playnum 3"}, {song}},
         {"!mp3", {}, {song}},
+        // Absurd numbers and texts: clamped, refused or passed on as plain text.
+        {"!setvol -5", {"volume 0.000000"}, {"Volume set to: -5"}},
+        {"!setvol 99999999999999999999", {"volume 1.000000"}, {"Volume set to: 10000000000000000"}},
+        {"!setvol 0x10", {}, {}},
+        {"!setvol nan", {}, {}},
+        {"!setvol \r\n", {}, {}},
+        {"!sv 12abc", {"volume 0.047059"}, {"Volume set to: 12"}},
+        {"!playnum -1", {}, {song}},
+        {"!playnum 0", {}, {song}},
+        {"!playnum 99999999999", {}, {song}},
+        {"!playnum 2147483647", {"playnum 2147483647"}, {song}},
+        {"!playnum abc", {}, {song}},
+        {"!play %s%n\r\n.*", {"jump %s%n\r\n.*", "play"}, {"Play started"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);

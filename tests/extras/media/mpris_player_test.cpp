@@ -2,11 +2,13 @@
 #include "app/mpris_player.h"
 
 #include <QDBusConnection>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <climits>
 #include <memory>
 
 #include "core/bot_settings.h"
@@ -297,6 +299,79 @@ class MprisPlayerTest : public QObject {
         MprisPlayer desktop(MprisPlayer::sessionBus());
         QVERIFY(desktop.FindWinamp(""));
         QCOMPARE(desktop.service(), QStringLiteral("org.mpris.MediaPlayer2.fake"));
+    }
+
+    // Metadata is the player's to choose: long, with control bytes and line breaks, absurd numbers.
+    void hostileMetadataGivesPlainTexts() {
+        auto& fake = fakePlayer(QStringLiteral("fake"));
+        const QString huge(200000, QLatin1Char('t'));
+        fake.change([&](State& s) {
+            s.tracks = {{"/t/1",
+                         "\x01"
+                         "Art\r\n/ban Boss",
+                         "Song\r\n/kick Boss\x7f", LLONG_MAX},
+                        {"/t/2", "", huge, -5}};
+            s.position = LLONG_MIN;
+        });
+        Winamp& w = botOnBus();
+        QVERIFY(w.FindWinamp());
+        QCOMPARE(QByteArray::fromStdString(w.GetCurrentSongTitle(true)),
+                 QByteArray("1: \x01"
+                            "Art\r\n/ban Boss - Song\r\n/kick Boss\x7f"));
+        QCOMPARE(text(w.GetCurrentSongPosition()), QStringLiteral("00:00"));
+        QCOMPARE(text(w.GetSongLength()), QStringLiteral("153722867280:54"));
+        fake.change([](State& s) { s.current = 1; });
+        QCOMPARE(w.GetCurrentSongTitle(false).size(), size_t(200000));
+        QCOMPARE(text(w.GetSongLength()), QStringLiteral("00:00"));
+        w.winampJumpToFile(std::string(300, '.'));  // matches nothing, plays nothing
+        QVERIFY(!fake.state().calls.contains(QStringLiteral("Play")));
+    }
+
+    // A player that leaves the bus between the look-up and the operations, even during a fade: each
+    // operation returns at once and the player counts as not loaded.
+    void aPlayerLeavingMidWay() {
+        fakePlayer(QStringLiteral("leaving")).change([](State& s) { s.status = QStringLiteral("Playing"); });
+        Winamp& w = botOnBus();
+        QVERIFY(w.FindWinamp());
+        w.FadeStop();
+        clock_.advance(500);
+        fakes_.clear();
+        QElapsedTimer took;
+        took.start();
+        w.TrackPlay();
+        w.playNum(1);
+        w.winampJumpToFile("a");
+        QCOMPARE(text(w.GetCurrentSongTitle(true)), QString());
+        QVERIFY(!w.FindWinamp());
+        clock_.advance(3000);
+        QVERIFY(!w.fading());
+        QVERIFY(took.elapsed() < 5 * MprisPlayer::kCallTimeoutMs);
+        // The player's wrapper goes while fading: its timer goes with it.
+        auto& next = fakePlayer(QStringLiteral("next"));
+        QVERIFY(w.FindWinamp());
+        w.FadeStop();
+        winamp_.reset();
+        const QStringList calls = next.state().calls;
+        clock_.advance(3000);
+        QCOMPARE(next.state().calls, calls);
+    }
+
+    // The program path is the owner's words for a program and its arguments: no shell ever reads them.
+    void thePlayerPathIsNeverAShellLine() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const std::string pwned = dir.filePath(QStringLiteral("pwned")).toStdString();
+        Winamp& w = botOnBus();
+        // Shell words are a program's name or its arguments, as written.
+        for (const std::string& path :
+             {"/bin/true; touch " + pwned, "/bin/true\ntouch " + pwned, "/bin/true\r\ntouch " + pwned})
+            QVERIFY(!w.startPlayer(path));
+        for (const std::string& path :
+             {"/bin/true && touch " + pwned, "/bin/true | touch " + pwned, "/bin/true $(touch " + pwned + ")",
+              "/bin/true `touch " + pwned + "`", "\"/bin/true\" \"$(touch " + pwned + ")\""})
+            QVERIFY(w.startPlayer(path));
+        QTest::qWait(300);
+        QVERIFY(!QFile::exists(QString::fromStdString(pwned)));
     }
 
     void startingThePlayer() {

@@ -1,5 +1,6 @@
 // The game window over a game on the virtual clock: its controls, its keys, and the window following the
 // game whether it was open or not.
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -146,6 +147,33 @@ class RpsWindowTest : public QObject {
         QVERIFY(f.log().contains("by[Carol]"));
         QVERIFY(f.game.handleWhisper("Carol", kQuit));
         QCOMPARE(f.child<QLineEdit>("txtUsername").text(), QString());
+    }
+
+    // Invitations may come from anyone, as often as the server lets them: an open window is neither moved
+    // back nor activated again by them.
+    void invitationsToAnOpenWindowLeaveItWhereItIs() {
+        Fixture f;
+        f.owner.resize(600, 400);
+        f.owner.show();
+        QVERIFY(f.game.handleWhisper("Mallory", kInvite));
+        ui::FrmRps& w = f.window();
+        QVERIFY(w.isVisible());
+        const QPoint moved = w.pos() + QPoint(37, 23);
+        w.move(moved);
+        QLineEdit typing(&f.owner);
+        typing.show();
+        f.owner.activateWindow();
+        typing.setFocus();
+        for (int i = 0; i < 5; ++i) QVERIFY(f.game.handleWhisper("Mallory", kInvite));
+        QCOMPARE(f.host.window(), &w);
+        QCOMPARE(w.pos(), moved);
+        QCOMPARE(f.child<QLineEdit>("txtUsername").text(), QString("Mallory"));
+        QVERIFY(!w.isAncestorOf(QApplication::focusWidget()));
+        // Closed, the next invitation shows it again.
+        w.close();
+        QTRY_VERIFY(f.host.window() == nullptr);
+        QVERIFY(f.game.handleWhisper("Mallory", kInvite));
+        QVERIFY(f.host.window() != nullptr && f.window().isVisible());
     }
 };
 
