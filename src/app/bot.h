@@ -116,6 +116,8 @@ class Bot : private SessionEvents, private ChatEventHandler {
     // The main window closed by any means (its button, SIGTERM, logout): save and end, hidden or not.
     void windowClosed();
 
+    // A line of the front end's own on the console (and in the log).
+    void report(std::string_view text, Color color) { console_.AddChat(text, color); }
     // A line typed into the input line, already in the bot's 8-bit text.
     void inputLine(std::string_view text);
     void toggleChatLock() { console_.toggleChatLock(); }
