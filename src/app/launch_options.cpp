@@ -1,5 +1,6 @@
 #include "app/launch_options.h"
 
+
 namespace quarvel {
 namespace {
 
@@ -28,6 +29,14 @@ bool validBotName(const std::string& name) {
     for (const char c : name)
         if (c == '/' || static_cast<unsigned char>(c) < 0x20 || c == '\x7F') return false;
     return true;
+}
+
+bool isSystemFolder(const std::filesystem::path& folder) {
+    const std::filesystem::path clean = folder.lexically_normal();
+    if (!clean.has_root_directory()) return false;
+    auto part = clean.begin();
+    if (part == clean.end() || ++part == clean.end()) return false;  // the root alone
+    return *part == "usr" || *part == "bin" || *part == "sbin";
 }
 
 std::variant<std::filesystem::path, std::string> chooseBotFolder(const FolderRequest& request,

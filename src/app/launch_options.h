@@ -24,11 +24,14 @@ using EnvLookup = std::function<std::optional<std::string>(const char* name)>;
 // A bot name is one plain folder name: no path separator, no control character, not "." or "..".
 [[nodiscard]] bool validBotName(const std::string& name);
 
+// A folder of the system's own programs (/usr/..., /bin, /sbin): never a bot folder, even for root.
+[[nodiscard]] bool isSystemFolder(const std::filesystem::path& folder);
+
 struct FolderRequest {
     std::optional<std::string> folder;   // --folder DIR
     std::optional<std::string> botName;  // --bot NAME
     std::filesystem::path programFolder;
-    bool programFolderWritable = false;
+    bool programFolderWritable = false;  // and not a system folder
 };
 
 // The bot folder, or the reason there is none: --folder as given; --bot NAME under the bots' home; else

@@ -127,7 +127,8 @@ int main(int argc, char** argv) {
     }
     if (parser.isSet(botOption)) request.botName = parser.value(botOption).toStdString();
     request.programFolder = programFolder.toStdString();
-    request.programFolderWritable = access(programFolder.toLocal8Bit().constData(), W_OK) == 0;
+    request.programFolderWritable = access(programFolder.toLocal8Bit().constData(), W_OK) == 0 &&
+                                    !quarvel::isSystemFolder(request.programFolder);
     const auto chosen = quarvel::chooseBotFolder(request, environment);
     if (const auto* error = std::get_if<std::string>(&chosen)) {
         std::cerr << "quarvel: " << *error << std::endl;

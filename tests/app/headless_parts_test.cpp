@@ -65,6 +65,15 @@ TEST(BotFolderChoice, RefusesBotNamesThatLeaveTheBotsHome) {
     EXPECT_TRUE(validBotName("my.bot-2_x"));
 }
 
+TEST(BotFolderChoice, SystemProgramFoldersAreNeverBotFolders) {
+    EXPECT_TRUE(isSystemFolder("/usr/bin"));
+    EXPECT_TRUE(isSystemFolder("/usr/local/bin/"));
+    EXPECT_TRUE(isSystemFolder("/bin"));
+    EXPECT_FALSE(isSystemFolder("/opt/quarvel"));
+    EXPECT_FALSE(isSystemFolder("/home/op/usr/bin"));
+    EXPECT_FALSE(isSystemFolder("/"));
+}
+
 TEST(DisplayChoice, AnyDisplayOrExplicitPlatformKeepsTheWindow) {
     EXPECT_FALSE(displayAvailable(envOf({})));
     EXPECT_FALSE(displayAvailable(envOf({{"DISPLAY", ""}})));
