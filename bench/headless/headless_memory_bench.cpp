@@ -79,9 +79,11 @@ int main(int argc, char** argv) {
         QTest::qWait(idleSeconds * 1000);
         const qint64 pid = bot->processId();
         const double rss = procKb(pid, "status", "VmRSS") / 1024.0;
-        std::printf("idle bot, empty folder, %d s:      VmRSS %5.1f MB (goal <= %.0f MB: %s)  anon %5.1f MB  files %5.1f MB\n",
-                    idleSeconds, rss, kIdleGoalMb, rss <= kIdleGoalMb ? "met" : "MISSED",
-                    procKb(pid, "status", "RssAnon") / 1024.0, procKb(pid, "status", "RssFile") / 1024.0);
+        std::printf(
+            "idle bot, empty folder, %d s:      VmRSS %5.1f MB (goal <= %.0f MB: %s)  anon %5.1f MB  files "
+            "%5.1f MB\n",
+            idleSeconds, rss, kIdleGoalMb, rss <= kIdleGoalMb ? "met" : "MISSED",
+            procKb(pid, "status", "RssAnon") / 1024.0, procKb(pid, "status", "RssFile") / 1024.0);
         const std::string gui = graphicsLibraries(pid);
         std::printf("graphics libraries mapped:          %s\n", gui.empty() ? "none" : gui.c_str());
         stop(*bot);
@@ -97,8 +99,8 @@ int main(int argc, char** argv) {
         dir.write("profiles/Test.ini", std::string("[Config]\r\nserver=127.0.0.1\r\nhome=Quarvel Test\r\n"
                                                    "autoconnect=True\r\n") +
                                            kStarcraftProfile);
-        processes.push_back(startBot({"--folder", QString::fromStdString(dir.path().string()), "--server-port",
-                                      QString::number(server.port())}));
+        processes.push_back(startBot({"--folder", QString::fromStdString(dir.path().string()),
+                                      "--server-port", QString::number(server.port())}));
     }
     const bool allOn = QTest::qWaitFor(
         [&] {
@@ -119,9 +121,11 @@ int main(int argc, char** argv) {
     const int loggedOn = static_cast<int>(std::count_if(
         servers.begin(), servers.end(), [](const auto& s) { return s->joinedChannel() == "Quarvel Test"; }));
     const double pssMean = pssSum / 1024.0 / bots;
-    std::printf("%d bots logged on at once (%d in chat%s): Pss per bot %5.1f MB mean, %5.1f MB max (goal <= %.0f MB: %s); VmRSS %5.1f MB mean\n",
-                bots, loggedOn, allOn ? "" : ", NOT ALL", pssMean, pssMax / 1024.0, kPssGoalMb,
-                pssMean <= kPssGoalMb ? "met" : "MISSED", rssSum / 1024.0 / bots);
+    std::printf(
+        "%d bots logged on at once (%d in chat%s): Pss per bot %5.1f MB mean, %5.1f MB max (goal <= %.0f MB: "
+        "%s); VmRSS %5.1f MB mean\n",
+        bots, loggedOn, allOn ? "" : ", NOT ALL", pssMean, pssMax / 1024.0, kPssGoalMb,
+        pssMean <= kPssGoalMb ? "met" : "MISSED", rssSum / 1024.0 / bots);
     std::printf("bots with graphics libraries mapped: %d\n", withGraphics);
     for (auto& p : processes) stop(*p);
     return 0;

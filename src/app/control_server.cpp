@@ -43,8 +43,8 @@ ControlServer::Started ControlServer::listen(const std::filesystem::path& folder
         QLocalSocket probe;
         probe.connectToServer(name);
         if (probe.waitForConnected(2000))
-            return {Outcome::OtherBot, "Another bot is running in " + folder.string() +
-                                           " (it answers on " + kSocketName +
+            return {Outcome::OtherBot, "Another bot is running in " + folder.string() + " (it answers on " +
+                                           kSocketName +
                                            "); two bots in one folder would overwrite each other's files."};
         QLocalServer::removeServer(name);  // left by a bot that ended without closing it
     }

@@ -27,9 +27,8 @@ HeadlessBot::HeadlessBot(const std::filesystem::path& folder, Options options, s
     desktop_.setHooks({[this] { return bot_.settings().AcceptInvites; },
                        [this](const std::string& text) { bot_.report(text, colors::Yellow); },
                        [] { QCoreApplication::exit(0); }});
-    console_.addListener([this, colour = options.colour](const ConsoleLine& line) {
-        writeOut(renderLine(line, colour));
-    });
+    console_.addListener(
+        [this, colour = options.colour](const ConsoleLine& line) { writeOut(renderLine(line, colour)); });
 }
 
 HeadlessBot::~HeadlessBot() = default;

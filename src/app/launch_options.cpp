@@ -1,6 +1,5 @@
 #include "app/launch_options.h"
 
-
 namespace quarvel {
 namespace {
 

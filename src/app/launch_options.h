@@ -37,6 +37,6 @@ struct FolderRequest {
 // The bot folder, or the reason there is none: --folder as given; --bot NAME under the bots' home; else
 // the program's folder when it is writable (a copy unpacked by hand), the bots' home "default" otherwise.
 [[nodiscard]] std::variant<std::filesystem::path, std::string> chooseBotFolder(const FolderRequest& request,
-                                                                                const EnvLookup& env);
+                                                                               const EnvLookup& env);
 
 }  // namespace quarvel

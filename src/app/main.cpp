@@ -8,8 +8,8 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
-#include <csignal>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -78,9 +78,8 @@ int main(int argc, char** argv) {
     const QCommandLineOption headlessOption(
         QStringLiteral("headless"), QStringLiteral("Run without a window: the console on standard output, "
                                                    "commands on standard input and on the control socket."));
-    const QCommandLineOption folderOption(QStringLiteral("folder"),
-                                          QStringLiteral("Keep the bot's files in <dir>."),
-                                          QStringLiteral("dir"));
+    const QCommandLineOption folderOption(
+        QStringLiteral("folder"), QStringLiteral("Keep the bot's files in <dir>."), QStringLiteral("dir"));
     const QCommandLineOption botOption(
         QStringLiteral("bot"), QStringLiteral("Keep the bot's files in $XDG_DATA_HOME/quarvel/<name>."),
         QStringLiteral("name"));
@@ -138,9 +137,8 @@ int main(int argc, char** argv) {
         std::filesystem::absolute(std::get<std::filesystem::path>(chosen)).lexically_normal();
 
     if (attach)
-        return quarvel::runAttached(folder,
-                                    quarvel::colourWanted(STDOUT_FILENO, environment("NO_COLOR").has_value()),
-                                    std::cerr);
+        return quarvel::runAttached(
+            folder, quarvel::colourWanted(STDOUT_FILENO, environment("NO_COLOR").has_value()), std::cerr);
 
     bool headless = parser.isSet(headlessOption);
     if (!headless && !quarvel::displayAvailable(environment)) {

@@ -40,7 +40,8 @@ void TerminalConsole::append(std::string_view text, Color color, int) {
     size_t start = 0;
     for (;;) {
         const size_t br = text.find("\r\n", start);
-        addText(text.substr(start, br == std::string_view::npos ? std::string_view::npos : br - start), color);
+        addText(text.substr(start, br == std::string_view::npos ? std::string_view::npos : br - start),
+                color);
         if (br == std::string_view::npos) break;
         if (open_ || !breakSpent_) finishLine();
         breakSpent_ = false;

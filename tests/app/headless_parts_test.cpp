@@ -5,6 +5,7 @@
 #include <map>
 
 #include "app/attach_client.h"
+#include "app/headless_desktop.h"
 #include "app/launch_options.h"
 #include "app/terminal_console.h"
 #include "core/colors.h"
@@ -52,7 +53,8 @@ TEST(BotFolderChoice, FollowsTheSwitchesThenTheInstallThenXdg) {
     };
     for (const Case& c : cases) {
         FolderRequest request{c.folder, c.bot, "/opt/quarvel", c.programWritable};
-        EXPECT_EQ(folderOrError(request, c.env), c.expected) << c.folder.value_or("-") << " " << c.bot.value_or("-");
+        EXPECT_EQ(folderOrError(request, c.env), c.expected)
+            << c.folder.value_or("-") << " " << c.bot.value_or("-");
     }
 }
 
@@ -116,7 +118,8 @@ TEST(TerminalConsole, LinesEndAtTheNextBreakOrWhenTheEventIsDone) {
     f.console.append(" and more", colors::Yellow, 8);  // a continuation before the event ends
     f.console.flush();
     f.console.flush();
-    EXPECT_EQ(f.lines, (std::vector<std::string>{"[12:00:00]one", "[12:00:00]two", "[12:00:00]three and more"}));
+    EXPECT_EQ(f.lines,
+              (std::vector<std::string>{"[12:00:00]one", "[12:00:00]two", "[12:00:00]three and more"}));
     // Text with its own breaks gives several lines; an empty line stays.
     f.line("a\r\n\r\nb");
     f.console.flush();
@@ -140,7 +143,9 @@ TEST(TerminalConsole, ChatTextCannotSteerTheTerminal) {
     // An escape sequence and a bell; a C1 command introducer in UTF-8; Windows-1252 text with an
     // unassigned byte (read as a C1 control).
     f.line("a\x1b]0;pwned\x07z", true);
-    f.line("\xC2\x9B" "2J\t!");
+    f.line(
+        "\xC2\x9B"
+        "2J\t!");
     f.line("caf\xE9 \x9D.");
     f.console.flush();
     EXPECT_EQ(f.lines, (std::vector<std::string>{"[12:00:00]a?]0;pwned?z", "[12:00:00]?2J\t!",
@@ -153,4 +158,34 @@ TEST(TerminalConsole, RendersColoursOrPlainText) {
     const std::string coloured = renderLine(line, true);
     EXPECT_EQ(coloured, "\x1b[38;2;255;255;255m[12:00:00]\x1b[38;2;255;128;0mhi\x1b[0m\n");
     EXPECT_EQ(withoutColours(coloured), "[12:00:00]hi\n");
+}
+
+TEST(HeadlessDesktop, AnswersWithoutAskingAndSaysWhat) {
+    bool accept = false;
+    int ended = 0;
+    std::vector<std::string> reports;
+    HeadlessDesktop desktop;
+    desktop.setHooks({[&accept] { return accept; },
+                      [&reports](const std::string& r) { reports.push_back(r); }, [&ended] { ++ended; }});
+    std::vector<bool> answers;
+    desktop.yesNoBox("Join Clan X [XX]?\r\nAccept?", "Clan Invitation",
+                     [&](bool yes) { answers.push_back(yes); });
+    accept = true;
+    desktop.yesNoBox("Join Clan X [XX]?", "Clan Invitation", [&](bool yes) { answers.push_back(yes); });
+    EXPECT_EQ(answers, (std::vector<bool>{false, true}));
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[0],
+              "[No window] Clan Invitation: \"Join Clan X [XX]?  Accept?\" answered No (set [Clan] "
+              "AcceptInvites=True to accept).");
+
+    std::optional<std::string> email = "unset";
+    desktop.inputBox("Enter an e-mail to register to this account:", "Quarvel", "",
+                     [&](std::optional<std::string> a) { email = std::move(a); });
+    EXPECT_EQ(email, std::nullopt);
+    EXPECT_NE(reports.back().find("left unanswered"), std::string::npos);
+
+    desktop.setWindowState(WindowState::Hidden);
+    desktop.showSplash();
+    desktop.endProgram();
+    EXPECT_EQ(ended, 1);
 }

@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <QProcess>
-#include <QTest>
 #include <QRegularExpression>
+#include <QTest>
 #include <csignal>
 #include <cstring>
 #include <memory>
@@ -82,17 +82,16 @@ struct HeadlessBot {
 
     explicit HeadlessBot(const std::string& settings = "") {
         server = std::make_unique<FakeBncsServer>(starcraftScenario(dir));
-        dir.write("settings.ini", "[Options]\r\nGetNews=False\r\nLogging=True\r\nProfile=Test.ini\r\n" + settings);
+        dir.write("settings.ini",
+                  "[Options]\r\nGetNews=False\r\nLogging=True\r\nProfile=Test.ini\r\n" + settings);
         dir.write("profiles/Test.ini", std::string("[Config]\r\nserver=127.0.0.1\r\nhome=Quarvel Test\r\n"
                                                    "autoconnect=True\r\ntrigger=.\r\n") +
                                            kStarcraftProfile);
-        program = std::make_unique<Program>(QStringList{
-            "--headless", "--folder", QString::fromStdString(dir.path().string()), "--server-port",
-            QString::number(server->port())});
+        program = std::make_unique<Program>(QStringList{"--headless", "--folder",
+                                                        QString::fromStdString(dir.path().string()),
+                                                        "--server-port", QString::number(server->port())});
     }
-    QStringList attachArguments() const {
-        return {"--attach", QString::fromStdString(dir.path().string())};
-    }
+    QStringList attachArguments() const { return {"--attach", QString::fromStdString(dir.path().string())}; }
     std::string log() const {
         std::string all;
         for (const auto& entry : std::filesystem::directory_iterator(dir.path() / "logs"))
