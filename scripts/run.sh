@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 build=${QUARVEL_BUILD_DIR:-build}
-cmake --build "$build" --target quarvel
+cmake --build "$build" --target quarvel quarvel-window
 folder_given=0
 for a in "$@"; do [ "$a" = "--folder" ] && folder_given=1; done
 if [ $folder_given -eq 0 ]; then

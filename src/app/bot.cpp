@@ -1,5 +1,4 @@
-#include "app/bot.h"
-
+#include "app/bot_core.h"
 #include "commands/chat_commands.h"
 #include "commands/clan_commands.h"
 #include "commands/control_commands.h"
@@ -30,7 +29,7 @@ std::string versionBanner() {
 }
 }  // namespace
 
-Bot::Bot(const BotPorts& ports, std::filesystem::path folder, BotOptions options)
+BotCore::BotCore(const BotPorts& ports, std::filesystem::path folder, BotOptions options)
     : ports_(ports),
       folder_(std::move(folder)),
       ini_(folder_),
@@ -140,13 +139,13 @@ Bot::Bot(const BotPorts& ports, std::filesystem::path folder, BotOptions options
     timHide_->setInterval(150);
 }
 
-Bot::~Bot() = default;
+BotCore::~BotCore() = default;
 
-void Bot::Load() {
+void BotCore::Load() {
     console_.AddChat({{"Welcome to Quarvel by The-Zint.", colors::Green},
                       {" (Beta Version) ", colors::Yellow},
                       {versionBanner(), colors::Silver}});
-    console_.AddChat({{"E-mail:  ", colors::Green}, {kContactAddress, colors::Yellow}});
+    console_.AddChat({{"E-mail:  ", colors::Green}, {Bot::kContactAddress, colors::Yellow}});
     if (!folder_.isWritable()) {
         const std::string notice = "The bot folder " + folder_.root().string() +
                                    " is not writable: settings, lists and logs cannot be saved.";
@@ -175,13 +174,13 @@ void Bot::Load() {
     }
 }
 
-void Bot::onMainWindowShown() {
+void BotCore::onMainWindowShown() {
     if (StartupDone_ || !tailPending_) return;
     tailPending_ = false;
     startupTail();
 }
 
-void Bot::startupTail() {
+void BotCore::startupTail() {
     StartupDone_ = true;
     profiles_.reloadConfig();
     modules_.load();
@@ -193,30 +192,30 @@ void Bot::startupTail() {
     if (settings_.GetNews) news_.getNewsFromInet();
 }
 
-void Bot::writeLogHeader(std::string_view what) {
+void BotCore::writeLogHeader(std::string_view what) {
     console_.WriteLogText("\r\n");
     console_.WriteLogText("\r\n");
     console_.WriteLogText("----\r\n");
     console_.WriteLogText("--[" + formatTime(ports_.clock.localTime()) + "] " + std::string(what) + "\r\n");
 }
 
-void Bot::mnuReloadAll() {
+void BotCore::mnuReloadAll() {
     settingsFile_.LoadSettings([this] { ranks_.applyRanksFileSetting(); });
     profiles_.reloadConfig();
     modules_.load();
 }
 
-void Bot::mnuSaveAll() { saveAll(SaveMode::explicitSave()); }
+void BotCore::mnuSaveAll() { saveAll(SaveMode::explicitSave()); }
 
-void Bot::saveAll(const SaveMode& mode) {
+void BotCore::saveAll(const SaveMode& mode) {
     settingsFile_.SaveSettings();
     profiles_.saveCurrent();  // the profile in force, never another one
     modules_.save(mode);
 }
 
-void Bot::getNewsFromInet() { news_.getNewsFromInet(); }
+void BotCore::getNewsFromInet() { news_.getNewsFromInet(); }
 
-void Bot::shutdown() {
+void BotCore::shutdown() {
     if (shutdownDone_) return;
     shutdownDone_ = true;
     // Nothing runs after the last save: no tick may change or save anything the exit save missed.
@@ -229,28 +228,28 @@ void Bot::shutdown() {
     modules_.stop();
 }
 
-void Bot::mnuQuit() {
+void BotCore::mnuQuit() {
     ports_.bnet.close();
     shutdown();
     ports_.desktop.endProgram();
 }
 
-void Bot::windowClosed() {
+void BotCore::windowClosed() {
     shutdown();
     ports_.desktop.endProgram();
 }
 
-void Bot::onFatalError() {
+void BotCore::onFatalError() {
     if (shutdownDone_) return;  // already on the way out
     shutdown();
     ports_.desktop.endProgram();
 }
 
-void Bot::logoutSave() {
+void BotCore::logoutSave() {
     if (!shutdownDone_) saveAll(SaveMode::exitSave());
 }
 
-void Bot::inputLine(std::string_view typed) {
+void BotCore::inputLine(std::string_view typed) {
     if (typed.empty()) return;
     // Scripts may replace the line or keep it from being sent.
     std::string text(typed);
@@ -258,13 +257,13 @@ void Bot::inputLine(std::string_view typed) {
     sendLine(text);
 }
 
-void Bot::toggleChatWindow() {
+void BotCore::toggleChatWindow() {
     overrideForRun(settings_, &BotSettings::ChatWindow);  // in memory only
     settings_.ChatWindow = !settings_.ChatWindow;
     settingsFile_.ApplyChatWindowMode();
 }
 
-void Bot::hideWindow() {
+void BotCore::hideWindow() {
     if (!hotKeyDown_) {
         // Without a readable keyboard the hot key could never bring a hidden window back.
         if (!hotKeyWarned_) {
@@ -282,23 +281,23 @@ void Bot::hideWindow() {
     console_.AddChat("Window hidden", colors::Magenta);
 }
 
-void Bot::showWindow() {
+void BotCore::showWindow() {
     ports_.desktop.setWindowState(WindowState::Normal);
     console_.AddChat("Window visible", colors::Magenta);
     timHide_->setEnabled(false);
 }
 
-void Bot::onHideTick() {
+void BotCore::onHideTick() {
     if (timHide_->interval() != 100) timHide_->setInterval(100);
     if (hotKeyDown_ && hotKeyDown_(settings_.HideKey) && ports_.desktop.windowState() == WindowState::Hidden)
         showWindow();
 }
 
-void Bot::onSecondTick() { modules_.everySecond(); }
+void BotCore::onSecondTick() { modules_.everySecond(); }
 
-void Bot::onMinuteTick() { modules_.everyMinute(settings_.Autosave); }
+void BotCore::onMinuteTick() { modules_.everyMinute(settings_.Autosave); }
 
-void Bot::logonStarted(const Product& product) {
+void BotCore::logonStarted(const Product& product) {
     // The decoder's self-test sets up the crypto library, which a bot that never logs on does without;
     // it runs once, before the first logon uses the decoder.
     if (!keyDecoderChecked_) {
@@ -309,15 +308,15 @@ void Bot::logonStarted(const Product& product) {
     clan_.logonStarted(product);
 }
 
-bool Bot::otherPacket(uint8_t id, Packet& body) { return clan_.otherPacket(id, body); }
+bool BotCore::otherPacket(uint8_t id, Packet& body) { return clan_.otherPacket(id, body); }
 
 // Main window, tray icon and clan list.
 
-void Bot::consoleCommand(std::string_view text) {
+void BotCore::consoleCommand(std::string_view text) {
     commands_.ParseCommand(std::string(text), chat_.BotName, true);
 }
 
-void Bot::sendLine(std::string_view text) {
+void BotCore::sendLine(std::string_view text) {
     if (text.empty()) return;
     if (text.front() == '/')
         consoleCommand(text);
@@ -325,11 +324,11 @@ void Bot::sendLine(std::string_view text) {
         channel_.queue().QueueLine(std::string(text), 1);  // the queue echoes it as it goes out
 }
 
-void Bot::addToFriends(std::string_view name) {
+void BotCore::addToFriends(std::string_view name) {
     channel_.queue().QueueLine("/f add " + std::string(name), 1);
 }
 
-void Bot::toggleJoinLeaveMsg() {
+void BotCore::toggleJoinLeaveMsg() {
     overrideForRun(settings_, &BotSettings::JoinLeaveMsg);  // in memory only
     settings_.JoinLeaveMsg = !settings_.JoinLeaveMsg;
     console_.AddChat(
@@ -337,13 +336,13 @@ void Bot::toggleJoinLeaveMsg() {
         colors::Magenta);
 }
 
-void Bot::mnuReloadSettings() {
+void BotCore::mnuReloadSettings() {
     settingsFile_.LoadSettings([this] { ranks_.applyRanksFileSetting(); });
 }
 
-void Bot::openBotFolder() { ports_.desktop.openAddress(folder_.root().string()); }
+void BotCore::openBotFolder() { ports_.desktop.openAddress(folder_.root().string()); }
 
-void Bot::editBotFile(std::string_view name) {
+void BotCore::editBotFile(std::string_view name) {
     // Owners keep the files under any letter case.
     const std::optional<std::string> found = folder_.findNoCase("", name);
     if (!found) {
@@ -354,7 +353,7 @@ void Bot::editBotFile(std::string_view name) {
     ports_.desktop.openAddress(folder_.path(*found).string());
 }
 
-void Bot::openReadMe(const std::filesystem::path& programFolder) {
+void BotCore::openReadMe(const std::filesystem::path& programFolder) {
     std::error_code error;
     for (std::filesystem::path dir = programFolder; !dir.empty(); dir = dir.parent_path()) {
         const std::filesystem::path readme = dir / "README.md";
@@ -369,25 +368,31 @@ void Bot::openReadMe(const std::filesystem::path& programFolder) {
 
 // Profile window and options window.
 
-Profiles::Window Bot::openProfileWindow() { return profiles_.openWindow(); }
-void Bot::profileWindowSelect(Profiles::Window& window, int index) { profiles_.select(window, index); }
-void Bot::profileWindowAdd(Profiles::Window& window) { profiles_.addProfile(window); }
-void Bot::profileWindowRemove(Profiles::Window& window) { profiles_.removeProfile(window); }
-void Bot::profileWindowRename(Profiles::Window& window) { profiles_.renameProfile(window); }
-void Bot::profileWindowSave(Profiles::Window& window) { profiles_.saveAndUse(window); }
-void Bot::profileWindowCancel() { profiles_.cancel(); }
+Profiles::Window BotCore::openProfileWindow() { return profiles_.openWindow(); }
+void BotCore::profileWindowSelect(Profiles::Window& window, int index) { profiles_.select(window, index); }
+void BotCore::profileWindowAdd(Profiles::Window& window) { profiles_.addProfile(window); }
+void BotCore::profileWindowRemove(Profiles::Window& window) { profiles_.removeProfile(window); }
+void BotCore::profileWindowRename(Profiles::Window& window) { profiles_.renameProfile(window); }
+void BotCore::profileWindowSave(Profiles::Window& window) { profiles_.saveAndUse(window); }
+void BotCore::profileWindowCancel() { profiles_.cancel(); }
 
-void Bot::saveOptions(const OptionsFields& fields) {
+void BotCore::saveOptions(const OptionsFields& fields) {
     quarvel::saveOptions(fields, settings_, settingsFile_, console_,
                          [this] { ranks_.applyRanksFileSetting(); });
 }
 
 // The user editor.
 
-std::vector<UserRow> Bot::userEditorRows() const { return userRows(users_.database().table()); }
+std::vector<UserRow> BotCore::userEditorRows() const { return userRows(users_.database().table()); }
 
-void Bot::saveUserEditor(const std::vector<UserRow>& rows) {
+void BotCore::saveUserEditor(const std::vector<UserRow>& rows) {
     saveUserRows(rows, users_.database(), console_);
 }
+
+Bot::Bot(const BotPorts& ports, std::filesystem::path folder, BotOptions options)
+    : BotCoreOwner{std::make_unique<BotCore>(ports, std::move(folder), std::move(options))},
+      BotControl(*inside_) {}
+
+Bot::~Bot() = default;
 
 }  // namespace quarvel

@@ -31,7 +31,7 @@ DesktopBot::DesktopBot(const std::filesystem::path& folder, std::filesystem::pat
 DesktopBot::~DesktopBot() { bot_.setClanListListener(nullptr); }
 
 void DesktopBot::wireActions() {
-    Bot& bot = bot_;
+    BotControl& bot = bot_;
     ui::MainWindowActions a;
     a.quit = [&bot] { bot.mnuQuit(); };
     a.connect = [&bot] { bot.mnuConnect(); };
@@ -87,7 +87,7 @@ void DesktopBot::wireActions() {
 
 void DesktopBot::openProfiles() {
     if (!profileWindow_) {
-        Bot& bot = bot_;
+        BotControl& bot = bot_;
         profileWindow_ = ui::ProfileWindow::openOver(
             &window_, {[&bot] { return bot.openProfileWindow(); },
                        [&bot](Profiles::Window& w, int i) { bot.profileWindowSelect(w, i); },

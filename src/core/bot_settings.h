@@ -43,6 +43,8 @@ struct BotSettings {
     bool ClanRankChange = false;
     // Where the players' web profiles are: an http or https address, the profile paths follow it.
     std::string LadderHost = kDefaultLadderHost;
+    // A bot without a window answers clan invitations itself: accepted only when this is set.
+    bool AcceptInvites = false;
     // [Options]
     bool UseProxy = false;
     std::string Profile;

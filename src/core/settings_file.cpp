@@ -79,6 +79,7 @@ const Key kKeys[] = {
     {"Options", "NewsServer1", &BotSettings::NewsServer1, false},
     {"Options", "NewsServer2", &BotSettings::NewsServer2, false},
     {"Clan", "LadderHost", &BotSettings::LadderHost, false},
+    {"Clan", "AcceptInvites", &BotSettings::AcceptInvites, false},
 };
 
 template <typename Int>
