@@ -396,6 +396,32 @@ class HeadlessProgramTest : public QObject {
         QVERIFY(p.running());
     }
 
+    // A signal that comes while the bot starts or saves never costs a file: it ends the bot in order, or
+    // (before the bot has touched anything) at once.
+    void signalsAtAnyMomentKeepTheFiles() {
+        for (const int delayMs : {0, 5, 20, 60, 150}) {
+            HeadlessBot bot;
+            Program& p = *bot.program;
+            QTest::qWait(delayMs);
+            p.signal(SIGTERM);
+            QVERIFY(p.waitForExit());
+            QVERIFY2(!p.exitedNormally() || p.exitCode() == 0, p.both().constData());
+            QVERIFY(bot.dir.read("settings.ini").value_or("").find("Profile=Test.ini") != std::string::npos);
+            QVERIFY(bot.dir.read("profiles/Test.ini").value_or("").find("server=127.0.0.1") != std::string::npos);
+        }
+        // A storm of reloads, each saving and loading again, then the end.
+        HeadlessBot bot;
+        Program& p = *bot.program;
+        QVERIFY2(p.waitForOutput(">>Joined Channel: Quarvel Test"), p.both().constData());
+        for (int i = 0; i < 50; ++i) p.signal(SIGHUP);
+        p.signal(SIGTERM);
+        QVERIFY(p.waitForExit());
+        QVERIFY(p.exitedNormally());
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY(bot.dir.read("settings.ini").value_or("").find("Profile=Test.ini") != std::string::npos);
+        QVERIFY(bot.log().find("] Quarvel Program Quit...") != std::string::npos);
+    }
+
     // Standard input: an overlong line is dropped whole, binary bytes are typed as they are, and the end
     // of input leaves the bot running.
     void strangeInputIsNeverACommand() {
