@@ -107,12 +107,17 @@ struct HeadlessBot {
     }
 };
 
-// A socket file at `path` that nobody answers on, as a bot killed outright leaves.
-void leaveStaleSocket(const std::filesystem::path& path) {
-    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+sockaddr_un addressOf(const std::filesystem::path& path) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    return address;
+}
+
+// A socket file at `path` that nobody answers on, as a bot killed outright leaves.
+void leaveStaleSocket(const std::filesystem::path& path) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address = addressOf(path);
     QVERIFY(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0);
     ::close(fd);
 }
@@ -120,10 +125,8 @@ void leaveStaleSocket(const std::filesystem::path& path) {
 // A raw connection to a control socket, as a program other than quarvel --attach would make; -1 when refused.
 int connectTo(const std::filesystem::path& path) {
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    const sockaddr_un address = addressOf(path);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
         ::close(fd);
         return -1;
     }
