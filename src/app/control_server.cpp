@@ -1,5 +1,7 @@
 #include "app/control_server.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,6 +9,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <algorithm>
+#include <cerrno>
 
 namespace quarvel {
 
@@ -30,11 +33,24 @@ ControlServer::~ControlServer() {
         server_->close();  // removes the socket file
         delete server_;
     }
+    if (folderLock_ >= 0) ::close(folderLock_);
 }
 
 ControlServer::Started ControlServer::listen(const std::filesystem::path& folder) {
     path_ = folder / kSocketName;
     const QString name = QString::fromStdString(path_.string());
+    const std::string otherBot = "Another bot is running in " + folder.string() +
+                                 "; two bots in one folder would overwrite each other's files.";
+    // The socket alone cannot keep two bots out: two bots starting at once both find no socket, and the
+    // second one's socket replaces the first one's. A lock on the folder settles it; the kernel lets go
+    // of it when the bot ends, however it ends.
+    folderLock_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderLock_ >= 0 && ::flock(folderLock_, LOCK_EX | LOCK_NB) != 0) {
+        const bool held = errno == EWOULDBLOCK;
+        ::close(folderLock_);
+        folderLock_ = -1;
+        if (held) return {Outcome::OtherBot, otherBot};
+    }
     std::error_code error;
     const auto status = std::filesystem::symlink_status(path_, error);
     if (std::filesystem::exists(status)) {
@@ -43,9 +59,7 @@ ControlServer::Started ControlServer::listen(const std::filesystem::path& folder
         QLocalSocket probe;
         probe.connectToServer(name);
         if (probe.waitForConnected(2000))
-            return {Outcome::OtherBot, "Another bot is running in " + folder.string() + " (it answers on " +
-                                           kSocketName +
-                                           "); two bots in one folder would overwrite each other's files."};
+            return {Outcome::OtherBot, otherBot};
         QLocalServer::removeServer(name);  // left by a bot that ended without closing it
     }
 
@@ -81,6 +95,13 @@ void ControlServer::accept() {
             if (socket->state() == QLocalSocket::UnconnectedState) socket->deleteLater();
             continue;
         }
+        if (clients_.size() >= kMaxTerminals) {
+            socket->write("quarvel: too many terminals are attached to this bot.\n");
+            socket->flush();
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         for (const ConsoleLine& line : console_.backlog()) socket->write(renderLine(line, true).c_str());
         Client client;
         client.socket = socket;
@@ -103,12 +124,13 @@ void ControlServer::read(QLocalSocket* socket) {
     if (it == clients_.end()) return;
     it->inbox += socket->readAll();
     std::vector<std::string> lines;
-    for (qsizetype end; (end = it->inbox.indexOf('\n')) >= 0;) {
-        QByteArray line = it->inbox.left(end);
-        it->inbox.remove(0, end + 1);
+    qsizetype start = 0;
+    for (qsizetype end; (end = it->inbox.indexOf('\n', start)) >= 0; start = end + 1) {
+        QByteArray line = it->inbox.mid(start, end - start);
         if (line.endsWith('\r')) line.chop(1);
         lines.push_back(line.toStdString());
     }
+    it->inbox.remove(0, start);
     if (it->inbox.size() > kMaxLine) {
         drop(socket);
         return;

@@ -24,6 +24,8 @@ class ControlServer : public QObject {
     static constexpr qsizetype kMaxLine = 64 * 1024;
     // Console text a terminal has not taken yet; beyond it the terminal is dropped, the bot runs on.
     static constexpr qint64 kMaxPending = 4 * 1024 * 1024;
+    // Terminals attached at once; more are turned away so they cannot use up the bot's file handles.
+    static constexpr size_t kMaxTerminals = 32;
 
     enum class Outcome { Listening, OtherBot, Failed };
     struct Started {
@@ -34,7 +36,8 @@ class ControlServer : public QObject {
     ControlServer(TerminalConsole& console, std::function<void(const std::string& utf8Line)> typed);
     ~ControlServer() override;
 
-    // Refuses when a bot answers on the folder's socket; a socket file nobody answers on is replaced.
+    // Refuses when another bot holds the folder (a lock on the folder, held while this server lives) or
+    // answers on its socket; a socket file nobody answers on is replaced.
     [[nodiscard]] Started listen(const std::filesystem::path& folder);
     [[nodiscard]] size_t attachedCount() const;
 
@@ -53,6 +56,7 @@ class ControlServer : public QObject {
     QLocalServer* server_ = nullptr;
     std::filesystem::path path_;
     std::vector<Client> clients_;
+    int folderLock_ = -1;
 };
 
 // The user id of the process at the other end of a Unix socket; -1 when the kernel does not say.

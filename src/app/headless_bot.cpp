@@ -78,17 +78,30 @@ void HeadlessBot::onInput() {
         // The end of input ends the typing, never the bot.
         input_->setEnabled(false);
         if (!inputBuffer_.empty()) typed(std::exchange(inputBuffer_, {}));
+        skippingLine_ = false;
         return;
     }
-    inputBuffer_.append(chunk, static_cast<size_t>(n));
+    std::string_view input(chunk, static_cast<size_t>(n));
+    if (skippingLine_) {
+        // The rest of a line too long to be typed: none of it is a line of its own.
+        const size_t end = input.find('\n');
+        if (end == std::string_view::npos) return;
+        input.remove_prefix(end + 1);
+        skippingLine_ = false;
+    }
+    inputBuffer_.append(input);
     std::vector<std::string> lines;
-    for (size_t end; (end = inputBuffer_.find('\n')) != std::string::npos;) {
-        std::string line = inputBuffer_.substr(0, end);
-        inputBuffer_.erase(0, end + 1);
+    size_t start = 0;
+    for (size_t end; (end = inputBuffer_.find('\n', start)) != std::string::npos; start = end + 1) {
+        std::string line = inputBuffer_.substr(start, end - start);
         if (!line.empty() && line.back() == '\r') line.pop_back();
         lines.push_back(std::move(line));
     }
-    if (inputBuffer_.size() > ControlServer::kMaxLine) inputBuffer_.clear();  // no line is that long
+    inputBuffer_.erase(0, start);
+    if (inputBuffer_.size() > ControlServer::kMaxLine) {  // no line is that long
+        inputBuffer_.clear();
+        skippingLine_ = true;
+    }
     for (const std::string& line : lines) typed(line);
 }
 

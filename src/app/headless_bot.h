@@ -75,6 +75,7 @@ class HeadlessBot {
     std::unique_ptr<QSocketNotifier> input_;
     int inputFd_ = -1;
     std::string inputBuffer_;
+    bool skippingLine_ = false;  // the rest of an overlong line is still to come
     bool stdoutOpen_ = true;
 };
 

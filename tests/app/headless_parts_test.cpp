@@ -33,6 +33,7 @@ TEST(BotFolderChoice, FollowsTheSwitchesThenTheInstallThenXdg) {
     const EnvLookup xdg = envOf({{"XDG_DATA_HOME", "/data"}, {"HOME", "/home/op"}});
     const EnvLookup homeOnly = envOf({{"HOME", "/home/op"}});
     const EnvLookup relativeXdg = envOf({{"XDG_DATA_HOME", "data"}, {"HOME", "/home/op"}});
+    const EnvLookup emptyXdg = envOf({{"XDG_DATA_HOME", ""}, {"HOME", "/home/op"}});
     struct Case {
         std::optional<std::string> folder, bot;
         bool programWritable;
@@ -45,6 +46,9 @@ TEST(BotFolderChoice, FollowsTheSwitchesThenTheInstallThenXdg) {
         {std::nullopt, std::nullopt, false, xdg, "/data/quarvel/default"},
         {std::nullopt, std::nullopt, false, homeOnly, "/home/op/.local/share/quarvel/default"},
         {std::nullopt, std::nullopt, false, relativeXdg, "/home/op/.local/share/quarvel/default"},
+        {std::nullopt, std::nullopt, false, emptyXdg, "/home/op/.local/share/quarvel/default"},
+        {std::nullopt, "mybot", false, envOf({{"HOME", "op"}}),
+         "error: neither XDG_DATA_HOME nor HOME names a folder for the bot; give --folder"},
         {std::nullopt, "mybot", true, xdg, "/data/quarvel/mybot"},
         {std::nullopt, "mybot", false, homeOnly, "/home/op/.local/share/quarvel/mybot"},
         {"/srv/b", "mybot", false, xdg, "error: --folder and --bot cannot be used together"},
@@ -60,7 +64,7 @@ TEST(BotFolderChoice, FollowsTheSwitchesThenTheInstallThenXdg) {
 
 TEST(BotFolderChoice, RefusesBotNamesThatLeaveTheBotsHome) {
     const EnvLookup env = envOf({{"HOME", "/home/op"}});
-    for (const std::string name : {"", ".", "..", "../etc", "a/b", "a\nb"}) {
+    for (const std::string name : {"", ".", "..", "../etc", "a/b", "a\nb", "/etc", "/", "x/../../..", "\x1b[2J"}) {
         FolderRequest request{std::nullopt, name, "/opt/quarvel", false};
         EXPECT_EQ(folderOrError(request, env).rfind("error: ", 0), 0u) << name;
     }
