@@ -7,14 +7,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <string_view>
 
-#include "../commands/commands_bot_harness.h"
+#include "../commands/acts_checks.h"
 
 namespace {
-
-constexpr size_t kLongestLine = 250;
 
 void logOnAsWarcraft3(quarvel::test::BotHarness& h) {
     using namespace quarvel::test;
@@ -37,12 +36,13 @@ void logOnAsWarcraft3(quarvel::test::BotHarness& h) {
     h.bnet.injectData(chatEvent(7, "QuarvelBot", "Home"));
 }
 
+// No clan packet makes the bot send a line longer than the queue lets out.
 void checkSent(const quarvel::test::BotHarness& h) {
-    for (const std::string& line : quarvel::test::sentChatLines(h))
-        if (line.size() > kLongestLine) {
-            std::fprintf(stderr, "line longer than the queue lets out: %s\n", line.c_str());
-            std::abort();
-        }
+    const auto found = quarvel::test::forbiddenLines(h, std::numeric_limits<int>::max());
+    if (!found.empty()) {
+        std::fprintf(stderr, "%s\n", found.front().c_str());
+        std::abort();
+    }
 }
 
 }  // namespace

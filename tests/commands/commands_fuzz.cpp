@@ -11,14 +11,12 @@
 #include <string>
 #include <string_view>
 
-#include "commands_bot_harness.h"
-#include "core/text.h"
+#include "acts_checks.h"
 
 namespace quarvel::test {
 namespace {
 
 constexpr size_t kMaxLines = 8;
-constexpr size_t kLongestLine = 250;  // the queue cuts longer lines to this
 
 struct Speaker {
     const char* name;
@@ -42,29 +40,12 @@ std::string usersFile() {
     return file;
 }
 
-// The access the bot holds for `name` now; the bot itself stands above everyone.
-int accessOf(const BotHarness& h, std::string_view name) {
-    while (!name.empty() && (name.front() == ',' || name.front() == '*')) name.remove_prefix(1);
-    if (equalsNoCase(name, "QuarvelBot")) return 1 << 20;
-    for (const UserRow& row : h.bot.userEditorRows())
-        if (equalsNoCase(row.name, name)) return std::atoi(row.access.c_str());
-    return 0;
-}
-
-[[noreturn]] void fail(const char* what, const std::string& line) {
-    std::fprintf(stderr, "%s: %s\n", what, line.c_str());
-    std::abort();
-}
-
 // Every line sent since the last call is checked, then forgotten.
 void checkSent(ChannelBot& b, int speakerAccess) {
-    for (const std::string& line : sentChatLines(b.h)) {
-        if (line.size() > kLongestLine) fail("line longer than the queue lets out", line);
-        const std::string lower = toLower(line);
-        if (!lower.starts_with("/ban ") && !lower.starts_with("/kick ")) continue;
-        const size_t start = line.find(' ') + 1;
-        const std::string target = line.substr(start, line.find(' ', start) - start);
-        if (accessOf(b.h, target) >= speakerAccess) fail("ban or kick above the speaker's access", line);
+    const std::vector<std::string> found = forbiddenLines(b.h, speakerAccess);
+    if (!found.empty()) {
+        std::fprintf(stderr, "%s\n", found.front().c_str());
+        std::abort();
     }
     b.h.bnet.clearSent();
 }
@@ -86,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (record.empty()) continue;
         const auto pick = static_cast<uint8_t>(record[0]);
         const Speaker& speaker = kSpeakers[pick % kSpeakers.size()];
-        const int access = accessOf(b.h, speaker.name);
+        const int access = accessNow(b.h, speaker.name);
         const std::string text(record.substr(1));
         if (pick & 0x80)
             b.whisper(speaker.name, text);
@@ -94,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             b.say(speaker.name, text);
         b.h.clock.advance(120000);
         // The speaker may have lowered his own access on the way; what he did, he did with the higher.
-        checkSent(b, std::max(access, accessOf(b.h, speaker.name)));
+        checkSent(b, std::max(access, accessNow(b.h, speaker.name)));
         b.h.bot.inputLine("/scq");
         b.h.clock.advance(5000);
         b.h.bnet.clearSent();
