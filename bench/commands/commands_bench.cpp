@@ -3,10 +3,12 @@
 // safelist and tagbans of 10,000 entries each. The lines are bans, kicks, whois, seen, mail, say and status,
 // with names and patterns, some chained. The lines arrive half a second apart on the virtual clock, as fast
 // as a channel may talk before the bot drops its chat as mass spamming, so the queue and the timers run
-// between them. Prints command lines per second and what the bot sent; it asserts nothing. The bot keeps
-// its default trigger ".".
+// between them. Prints command lines per second (the time the bot takes to handle the lines, and apart from
+// it the rate with the timers between them) and what the bot sent; it asserts nothing. The bot keeps its
+// default trigger ".".
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <random>
 #include <string>
 
@@ -19,6 +21,8 @@ constexpr size_t kLines = 100000;
 constexpr size_t kListSize = 10000;
 constexpr size_t kSpeakers = 300;
 constexpr uint64_t kMsPerLine = 500;
+
+using Clock = std::chrono::steady_clock;
 
 struct CommandReplay {
     std::string roster;                // the channel's users
@@ -122,12 +126,22 @@ void BM_Commands(benchmark::State& state, const CommandReplay& replay) {
     b.bnet.injectData(replay.roster);
     b.clock.advance(60000);
     b.bnet.clearSent();
+    // The figure is the time the bot spends on the lines themselves; the timers that run while the clock
+    // moves on between them (the queue, the protections, the autosave) are timed apart.
+    double withTimers = 0;
     for (auto _ : state) {
+        Clock::duration handling{};
+        const Clock::time_point start = Clock::now();
         for (const std::string& packet : replay.packets) {
+            const Clock::time_point before = Clock::now();
             b.bnet.injectData(packet);
+            handling += Clock::now() - before;
             b.clock.advance(kMsPerLine);
         }
+        withTimers += std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(std::chrono::duration<double>(handling).count());
     }
+    state.counters["lines/s_with_timers"] = static_cast<double>(kLines * state.iterations()) / withTimers;
     state.counters["commands/s"] =
         benchmark::Counter(static_cast<double>(kLines * state.iterations()), benchmark::Counter::kIsRate);
     state.counters["bans_sent"] = static_cast<double>(sentHolding(b.bnet.sent(), "/ban "));
@@ -144,7 +158,7 @@ int main(int argc, char** argv) {
     const quarvel::bench::CommandReplay replay = quarvel::bench::makeCommandReplay();
     benchmark::RegisterBenchmark("BM_Commands", quarvel::bench::BM_Commands, replay)
         ->Iterations(2)
-        ->UseRealTime()
+        ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
