@@ -6,6 +6,7 @@ cd "$(dirname "$0")/.."
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-declarative-dev qt6-svg-dev libssl-dev
           libgtest-dev libgmock-dev libbenchmark-dev libx11-dev libgl-dev qt6-qpa-plugins
           fonts-dejavu-core xvfb xauth ccache
+          dbus-daemon  # a private session bus for the media player tests
           zlib1g-dev libcurl4-openssl-dev)  # the last two build the chat server of the real-server tests
 missing=()
 for p in "${packages[@]}"; do

@@ -1,9 +1,11 @@
 #include "app/bot.h"
 
+#include "commands/chat_commands.h"
 #include "commands/clan_commands.h"
 #include "commands/control_commands.h"
 #include "commands/info_commands.h"
 #include "commands/mail_commands.h"
+#include "commands/media_commands.h"
 #include "commands/moderation_commands.h"
 #include "commands/protection_commands.h"
 #include "commands/setting_commands.h"
@@ -38,6 +40,7 @@ Bot::Bot(const BotPorts& ports, std::filesystem::path folder, BotOptions options
       profiles_(config_, settings_, folder_, ini_, console_, settingsFile_),
       news_(ports.http, console_, settings_),
       random_(std::random_device{}()),
+      winamp_(options.mediaPlayer ? *options.mediaPlayer : noMediaPlayer_, ports.timers, settings_),
       modules_(console_),
       scripts_({ports.scriptEngine, console_, settings_, folder_}),
       lists_(console_, folder_),
@@ -59,6 +62,7 @@ Bot::Bot(const BotPorts& ports, std::filesystem::path folder, BotOptions options
                       commands_, users_.access(), users_.database().table(), lists_, channel_.roster(), chat_,
                       settings_, config_, folder_, ports.clock, channel_.queue(), connection_}),
       clan_({ports.bnet, ports.clock, console_, ports.desktop, settings_, chat_, ranks_.clan(), commands_}),
+      game_({channel_.queue(), ports.timers, ports.clock}),
       dispatcher_({console_,
                    ports.clock,
                    ports.desktop,
@@ -77,7 +81,7 @@ Bot::Bot(const BotPorts& ports, std::filesystem::path folder, BotOptions options
                    lastSeen_,
                    mail_,
                    scripts_,
-                   noGame_,
+                   game_,
                    clan_,
                    versionText()}) {
     connection_.setPorts(options.bnetPort, options.bnlsPort);
@@ -118,6 +122,8 @@ Bot::Bot(const BotPorts& ports, std::filesystem::path folder, BotOptions options
                                                 channel_.state(), channel_.roster(), users_.database(),
                                                 ranks_.ranks(), lastSeen_, channel_.queue(), versionText()});
     registerClanCommands(commands_.registry(), {clan_, users_.access(), channel_.queue()});
+    registerChatCommands(commands_.registry(), {users_.access(), channel_.queue(), channel_.roster()});
+    registerMediaCommands(commands_.registry(), {winamp_, settings_});
     if (options.registerCommands) options.registerCommands(commands_.registry());
     for (Module* m : options.extraModules) modules_.add(*m);
     InitDefaults(settings_);

@@ -34,11 +34,15 @@
 #include "core/ports/desktop.h"
 #include "core/ports/host_lookup.h"
 #include "core/ports/http.h"
+#include "core/ports/media_player.h"
 #include "core/ports/script_engine.h"
 #include "core/ports/timers.h"
 #include "core/ports/transport.h"
 #include "core/profiles.h"
 #include "core/settings.h"
+#include "extras/media/no_media_player.h"
+#include "extras/media/winamp.h"
+#include "extras/rps/rps_game.h"
 #include "keyhash/keyhash_library.h"
 #include "moderation/moderation_module.h"
 #include "moderation/stored_lists.h"
@@ -77,6 +81,8 @@ struct BotOptions {
     uint16_t bnlsPort = ConnectionManager::kBnlsPort;
     // Commands added to the bot's own, e.g. a test's recording handlers.
     std::function<void(CommandRegistry&)> registerCommands = {};
+    // The media player the media commands control; none without a desktop session.
+    MediaPlayer* mediaPlayer = nullptr;
 };
 
 // The Bot relays the connection's session events to its modules and its chat events to the chat event
@@ -175,6 +181,8 @@ class Bot : private SessionEvents, private ChatEventHandler {
     }
     // The clan list widget follows the list; nullptr before the widget goes.
     void setClanListListener(ClanListListener* listener) { clan_.setListListener(listener); }
+    // The game window (frmRPS) reads and drives the game through this.
+    [[nodiscard]] RpsTable& gameTable() { return game_; }
     // Profile window and options window.
     [[nodiscard]] Profiles::Window openProfileWindow();
     void profileWindowSelect(Profiles::Window& window, int index);
@@ -230,8 +238,8 @@ class Bot : private SessionEvents, private ChatEventHandler {
     keyhash::KeyHashLibrary keyHash_;
     ChatState chat_;
     std::mt19937 random_;  // the queue's random load-mode delay
-    // Stand-ins for the subsystems that are not built yet; each is replaced when its subsystem lands.
-    NoGameYet noGame_;
+    NoMediaPlayer noMediaPlayer_;  // the player when the front end gives none
+    Winamp winamp_;
     // Every subsystem, in dependency order; the lifecycle runs over them in this order.
     ModuleList modules_;
     // Built early: the channel pauses scripts, the commands and the chat events raise them. The objects
@@ -253,6 +261,8 @@ class Bot : private SessionEvents, private ChatEventHandler {
     CommandModule commands_;
     ScriptObjects scriptObjects_;
     ClanModule clan_;
+    // Rock-paper-scissors by whisper; its window reaches it through gameTable().
+    RpsGame game_;
     // The chat event handlers, built last: they call every subsystem.
     ChatDispatcher dispatcher_;
     std::function<bool(uint8_t)> hotKeyDown_;

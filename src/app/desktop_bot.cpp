@@ -13,10 +13,11 @@ namespace quarvel {
 DesktopBot::DesktopBot(const std::filesystem::path& folder, std::filesystem::path programFolder,
                        std::ostream& errors)
     : programFolder_(std::move(programFolder)),
+      mediaPlayer_(MprisPlayer::sessionBus()),
       window_({Bot::kVersionMajor, Bot::kVersionMinor, Bot::kVersionRevision}),
       bot_(BotPorts{clock_, timers_, window_.chatView(), window_, http_, bnet_, bnls_, hostLookup_,
                     window_.userList(), errors, scripts_},
-           folder) {
+           folder, BotOptions{.extraModules = {}, .mediaPlayer = &mediaPlayer_}) {
     if (hotKey_.available()) {
         bot_.setHotKeyProbe([this](uint8_t key) { return hotKey_.hotKeyDown(key); });
         window_.setHotKeyProbe(&hotKey_);
@@ -54,6 +55,7 @@ void DesktopBot::wireActions() {
     a.reloadScripts = [&bot] { bot.mnuReloadScripts(); };
     a.readMe = [this] { bot_.openReadMe(programFolder_); };
     a.news = [&bot] { bot.getNewsFromInet(); };
+    a.rockPaperScissors = [this] { gameWindow_.open(); };
 
     a.toggleLock = [&bot] { bot.toggleChatLock(); };
     a.toggleJoinLeave = [&bot] { bot.toggleJoinLeaveMsg(); };

@@ -9,12 +9,14 @@
 #include <memory>
 
 #include "app/bot.h"
+#include "app/mpris_player.h"
 #include "app/qt_clock.h"
 #include "app/qt_host_lookup.h"
 #include "app/qt_http.h"
 #include "app/qt_timers.h"
 #include "app/qt_transport.h"
 #include "scripting/qjs_script_engine.h"
+#include "ui/frm_rps.h"
 #include "ui/hot_key.h"
 #include "ui/main_window.h"
 
@@ -42,6 +44,7 @@ class DesktopBot {
 
     [[nodiscard]] Bot& bot() { return bot_; }
     [[nodiscard]] ui::MainWindow& window() { return window_; }
+    [[nodiscard]] ui::RpsWindowHost& gameWindow() { return gameWindow_; }
 
   private:
     void wireActions();
@@ -59,9 +62,12 @@ class DesktopBot {
     QtTransport bnls_;
     QtHostLookup hostLookup_;
     QjsScriptEngine scripts_;
+    MprisPlayer mediaPlayer_;
     ui::MainWindow window_;
     Bot bot_;
     ui::HotKeyProbe hotKey_;
+    // The game window, opened from the menu or by an invitation; gone before the bot.
+    ui::RpsWindowHost gameWindow_{bot_.gameTable(), &window_};
     // Children of the main window; each deletes itself when closed.
     QPointer<ui::ProfileWindow> profileWindow_;
     QPointer<ui::OptionsWindow> optionsWindow_;

@@ -88,7 +88,8 @@ class ScriptEvents {
 class GameWhispers {
   public:
     virtual ~GameWhispers() = default;
-    // Whether the whisper was a game code, now handled.
+    // Whether the whisper's whole text was a game code, now handled (the dispatcher shows and parses
+    // nothing more of it).
     [[nodiscard]] virtual bool handleWhisper(const std::string& name, const std::string& text) = 0;
 };
 
@@ -147,11 +148,6 @@ class NoScriptEventsYet : public ScriptEvents {
         return joinOpen;
     }
     void setBotFlags(uint32_t) override {}
-};
-
-class NoGameYet : public GameWhispers {
-  public:
-    [[nodiscard]] bool handleWhisper(const std::string&, const std::string&) override { return false; }
 };
 
 class NoClanYet : public ClanView {

@@ -123,7 +123,7 @@ CommandResult ban(const Deps& d, CommandCall& call) {
     if (target.empty()) return kNotTaken;
     if (!d.chat.HaveOps) return std::string(kNoOps);
     if (holdsAny(target, "*%")) return banOrKickPattern(d, call, {"/ban ", kBanPriority, kBanTexts});
-    if (!mayModerate(d, call, target)) return std::string(kRefused);
+    if (auto refusal = moderationRefusal(d.users, call, ModerationAct::Ban, target)) return *refusal;
     d.queue.QueueLine("/ban " + call.args, kBanPriority);
     return kSilent;
 }
@@ -133,8 +133,7 @@ CommandResult kick(const Deps& d, CommandCall& call) {
     if (target.empty()) return kNotTaken;
     if (!d.chat.HaveOps) return std::string(kNoOps);
     if (holdsAny(target, "*%")) return banOrKickPattern(d, call, {"/kick ", kActPriority, kKickTexts});
-    const bool allowed = equalsNoCase(target, call.speaker) || mayModerate(d, call, target);
-    if (!allowed || target.ends_with('"')) return std::string(kKickRefused);
+    if (auto refusal = moderationRefusal(d.users, call, ModerationAct::Kick, target)) return *refusal;
     d.queue.QueueLine("/kick " + call.args, kActPriority);
     return kSilent;
 }
@@ -148,7 +147,7 @@ CommandResult squelch(const Deps& d, CommandCall& call) {
         });
         return closingAnswer(d, o, kSquelchTexts);
     }
-    if (!mayModerate(d, call, target)) return std::string(kRefused);
+    if (auto refusal = moderationRefusal(d.users, call, ModerationAct::Squelch, target)) return *refusal;
     d.queue.QueueLine("/squelch " + std::string(target), kActPriority);
     return kSilent;
 }
@@ -363,6 +362,15 @@ CommandResult clearbanlist(const Deps& d, CommandCall&) {
 }
 
 }  // namespace
+
+std::optional<std::string_view> moderationRefusal(const UserAccess& users, const CommandCall& call,
+                                                  ModerationAct act, std::string_view target) {
+    const bool mayAct = call.fromConsole || users.CanModerate(call.speaker, target);
+    if (act != ModerationAct::Kick) return mayAct ? std::nullopt : std::optional(kRefused);
+    // Anyone may kick himself.
+    const bool allowed = mayAct || equalsNoCase(target, call.speaker);
+    return allowed && !target.ends_with('"') ? std::nullopt : std::optional(kKickRefused);
+}
 
 void registerModerationCommands(CommandRegistry& registry, const ModerationCommandDeps& deps) {
     const auto attach = [&](std::string_view name, Handler handler) {

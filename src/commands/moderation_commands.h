@@ -2,6 +2,7 @@
 // channel sweeps, exile and IP bans, designation, the ban counts and the stored-list commands.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,14 @@ struct ModerationCommandDeps {
 };
 
 void registerModerationCommands(CommandRegistry& registry, const ModerationCommandDeps& deps);
+
+// What the ban, kick and squelch commands refuse a speaker: the refusal they answer when `call`'s speaker
+// may not act on `target`, nothing when they would act. Whatever else carries out such an act for a user
+// (say with a server command in it) asks this too, so it refuses exactly what the commands refuse.
+enum class ModerationAct { Ban, Kick, Squelch };
+[[nodiscard]] std::optional<std::string_view> moderationRefusal(const UserAccess& users,
+                                                                const CommandCall& call, ModerationAct act,
+                                                                std::string_view target);
 
 // Shared by the moderation and the stored-list commands.
 namespace moderation_args {

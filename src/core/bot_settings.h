@@ -67,6 +67,8 @@ struct BotSettings {
     bool VBScripting = false;
     int32_t FloodFilterDelay = 200;
     std::string WinampPath;
+    // The media player to control, by its name on the session bus; empty: the one playing, or any.
+    std::string MediaPlayer;
     // Base addresses of the two news servers; "news.txt" is fetched from each. Empty counts as unreachable.
     std::string NewsServer1 = kDefaultNewsServer1;
     std::string NewsServer2 = kDefaultNewsServer2;

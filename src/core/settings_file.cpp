@@ -75,6 +75,7 @@ const Key kKeys[] = {
     {"Options", "AccessCommandLevel", &BotSettings::AccessCommandLevel, false},
     {"Options", "VerByte", &BotSettings::VerByte, false, Empty::Keeps, /*hex=*/true},
     {"Options", "WinampPath", &BotSettings::WinampPath, false},
+    {"Options", "MediaPlayer", &BotSettings::MediaPlayer, false},
     {"Options", "NewsServer1", &BotSettings::NewsServer1, false},
     {"Options", "NewsServer2", &BotSettings::NewsServer2, false},
     {"Clan", "LadderHost", &BotSettings::LadderHost, false},

@@ -72,17 +72,18 @@ void ClanListView::clanChatEntered(bool clanTab) {
 }
 
 void ClanListView::refill() {
-    // The selection follows its member across a refill, by name.
-    QString selected;
+    // The selection follows its member across a refill, by the bytes of the name: names that are not UTF-8
+    // stay apart.
+    QByteArray selected;
     if (const QTreeWidgetItem* item = currentItem(); item && item->isSelected())
-        selected = item->data(0, Qt::UserRole).toString();
+        selected = item->data(0, Qt::UserRole).toByteArray();
     clear();
     if (!model_) return;
     QList<QTreeWidgetItem*> rows;
     for (const ClanListItem& member : model_->items()) {
         auto* item = new QTreeWidgetItem;
         item->setText(0, fromBytes(member.name));
-        item->setData(0, Qt::UserRole, QString::fromStdString(member.name));
+        item->setData(0, Qt::UserRole, QByteArray::fromStdString(member.name));
         item->setData(0, RankRole, QString::fromStdString(member.rank));
         item->setIcon(0, picture(member.rank));
         item->setToolTip(0, plainToolTip(fromBytes(member.toolTip())));
@@ -92,7 +93,7 @@ void ClanListView::refill() {
     }
     addTopLevelItems(rows);
     for (QTreeWidgetItem* item : rows) {
-        if (!selected.isEmpty() && item->data(0, Qt::UserRole).toString() == selected) {
+        if (!selected.isEmpty() && item->data(0, Qt::UserRole).toByteArray() == selected) {
             setCurrentItem(item);
             break;
         }

@@ -31,13 +31,16 @@ struct BotHarness {
     Bot bot;
 
     // `extra`: modules the test adds after the bot's own; `commands`: handlers it attaches to the bot's
-    // command registry; `engine`: the script engine, none by default.
+    // command registry; `engine`: the script engine, none by default; `media`: the media player, none by
+    // default.
     explicit BotHarness(std::vector<Module*> extra = {}, std::function<void(CommandRegistry&)> commands = {},
-                        ScriptEngine* engine = nullptr)
+                        ScriptEngine* engine = nullptr, MediaPlayer* media = nullptr)
         : scripts(engine ? *engine : noScripts),
           bot(BotPorts{clock, clock, view, desktop, http, bnet, bnls, hostLookup, roster, errors, scripts},
               dir.path(),
-              BotOptions{.extraModules = std::move(extra), .registerCommands = std::move(commands)}) {}
+              BotOptions{.extraModules = std::move(extra),
+                         .registerCommands = std::move(commands),
+                         .mediaPlayer = media}) {}
 
     std::vector<Line> shown() const { return view.linesWithoutStamps(); }
     // The chat lines sent (packet 0x0E), without their frame.

@@ -46,6 +46,11 @@ struct RecordingScripts : ScriptEvents {
     uint32_t botFlags = 0;
 };
 
+// No game codes: every whisper is an ordinary one.
+struct NoGame : GameWhispers {
+    bool handleWhisper(const std::string&, const std::string&) override { return false; }
+};
+
 struct ChannelHarness : ConsoleHarness, ChatEventHandler {
     FakeTransport bnet, bnls;
     BotConfig config;
@@ -71,7 +76,7 @@ struct ChannelHarness : ConsoleHarness, ChatEventHandler {
     RecordingLastSeen lastSeen;
     CountingMail mail;
     RecordingScripts scripts;
-    NoGameYet game;
+    NoGame game;
     NoClanYet clan;
     NoRanksYet ranks;
     Greeter greeter{settings, settingsFile, chat, state, clock, queue, ranks, "v1.9.0"};

@@ -49,6 +49,10 @@ struct ChannelBot {
 
     BotHarness h;
 
+    ChannelBot() = default;
+    // A bot with a media player to control.
+    explicit ChannelBot(MediaPlayer& media) : h({}, {}, nullptr, &media) {}
+
     // Logs on (see logOnToChat) and enters `channel` as its operator, with `ownPing`; `present`: the users
     // already there, with their pings.
     void enter(std::string_view options, std::string_view usersFile, std::string_view channel = "Home",

@@ -243,6 +243,19 @@ class MainWindowListsTest : public QObject {
         QCOMPARE(clan.selectedRow(), std::optional<size_t>(2));
     }
 
+    void clanListSelectionFollowsTheMembersBytes() {
+        // Two names that differ only in bytes that are not UTF-8 are two members.
+        ChannelWindow w;
+        w.model.fill({{"a\xE9", "Grunt", "Online"}, {"a\xE8", "Grunt", "Online"}, {"a\xFF", "Grunt", "Online"}});
+        w.clan.setCurrentItem(w.clan.topLevelItem(1));
+        w.model.UpdateClanMember("a\xE9", "Grunt", "Offline");
+        QCOMPARE(w.clan.selectedRow(), std::optional<size_t>(1));
+        w.clan.setCurrentItem(w.clan.topLevelItem(2));
+        w.model.UpdateClanMember("a\xE8", "", "");
+        QCOMPARE(w.clan.topLevelItemCount(), 2);
+        QCOMPARE(w.clan.selectedRow(), std::optional<size_t>(1));
+    }
+
     void clanPopupActsOnTheSelectedMember() {
         ChannelWindow w;
         ClanListModel& model = w.model;
