@@ -75,7 +75,6 @@ for target in "${targets[@]}"; do
   while left=$((deadline - SECONDS)) && [ "$left" -gt 0 ]; do
     runs=$((runs + 1))
     log="$run/fuzz-$runs.log"
-    before=$(find "$run/findings" -type f | wc -l)
     status=0
     # Temporary folders of the harnesses stay in the build folder even when a finding ends the run.
     TMPDIR="$work/tmp" "$binary" -max_total_time="$left" -print_final_stats=1 -timeout=25 \
@@ -91,20 +90,22 @@ for target in "${targets[@]}"; do
       corpus=$(sed -n 's/.* corp: \([0-9]*\/[0-9a-zA-Z]*\).*/\1/p' <<<"$progress")
     fi
     [ "$status" -eq 0 ] && break
-    if [ "$(find "$run/findings" -type f | wc -l)" -eq "$before" ]; then
+    # The same input found again is written under the same name, so the log tells whether it found one.
+    artifact=$(sed -n 's/.*Test unit written to \(.*\)$/\1/p' "$log" | head -n 1)
+    if [ -z "$artifact" ]; then
       broken="  (run $runs ended with exit $status without a finding: see $log)"
       break
     fi
-    # The kind of finding and the first frame in the project's own code.
+    # The kind of finding and the first frame in the project's own source files.
     summary=$(grep -m 1 -E '^SUMMARY: ' "$log" || echo "SUMMARY: exit $status")
-    frame=$(grep -m 1 -E '^ *#[0-9]+ .* in .*/(src|tests)/' "$log" | sed 's/^ *#[0-9]* 0x[0-9a-f]* in //' || true)
-    artifact=$(sed -n 's/.*Test unit written to \(.*\)$/\1/p' "$log" | head -n 1)
+    frame=$(grep -m 1 -E '^ *#[0-9]+ .* in .* [^ ]*/(src|tests)/[^ ]*\.(cpp|h):[0-9]+' "$log" |
+      sed 's/^ *#[0-9]* 0x[0-9a-f]* in //' || true)
     signature="$summary | ${frame:-?}"
     known=0
     for seen in "${signatures[@]}"; do [ "$seen" == "$signature" ] && known=1; done
     if [ "$known" -eq 0 ]; then
       signatures+=("$signature")
-      echo "$signature -> ${artifact:-?}" >>"$run/findings.txt"
+      echo "$signature -> $artifact" >>"$run/findings.txt"
     fi
   done
 
