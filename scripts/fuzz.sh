@@ -5,8 +5,10 @@
 #
 #   bash scripts/fuzz.sh [seconds per target, default 600] [target...]
 #
-# The corpus grows across runs in build-fuzz/fuzz/<target>/corpus; each run keeps its log and findings in
-# build-fuzz/fuzz/<target>/run-<date>/. Exit status 1 when a target found something.
+# The corpus grows across runs in build-fuzz/fuzz/<target>/corpus; each run keeps its logs and findings in
+# build-fuzz/fuzz/<target>/run-<date>/ (findings.txt: one line per distinct finding, with its input). A
+# finding does not stop the target: it runs on for the rest of its time. Exit status 1 when a target found
+# something.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -65,33 +67,58 @@ for target in "${targets[@]}"; do
     echo "No seeds for $target; starting from an empty corpus" >&2
   fi
 
-  echo "== $target: $seconds s, corpus $(find "$work/corpus" -type f | wc -l) files, log $run/fuzz.log"
-  status=0
-  # Temporary folders of the harnesses stay in the build folder even when a finding ends the run.
-  TMPDIR="$work/tmp" "$binary" -max_total_time="$seconds" -print_final_stats=1 -timeout=25 \
-    -artifact_prefix="$run/findings/" "$work/corpus" >"$run/fuzz.log" 2>&1 || status=$?
+  echo "== $target: $seconds s, corpus $(find "$work/corpus" -type f | wc -l) files, logs in $run/"
+  # A finding ends a libFuzzer run; the target starts again on the grown corpus until its time is used up,
+  # and findings of the same kind at the same place count once.
+  deadline=$((SECONDS + seconds))
+  runs=0 execs=0 cov="" ft="" corpus="" speed="" broken="" signatures=()
+  while left=$((deadline - SECONDS)) && [ "$left" -gt 0 ]; do
+    runs=$((runs + 1))
+    log="$run/fuzz-$runs.log"
+    status=0
+    # Temporary folders of the harnesses stay in the build folder even when a finding ends the run.
+    TMPDIR="$work/tmp" "$binary" -max_total_time="$left" -print_final_stats=1 -timeout=25 \
+      -artifact_prefix="$run/findings/" "$work/corpus" >"$log" 2>&1 || status=$?
+    n=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+    execs=$((execs + ${n:-0}))
+    s=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -n 1)
+    speed=${s:-$speed}
+    progress=$(grep -E '^#[0-9]+.* cov: ' "$log" | tail -n 1 || true)
+    if [ -n "$progress" ]; then
+      cov=$(sed -n 's/.* cov: \([0-9]*\).*/\1/p' <<<"$progress")
+      ft=$(sed -n 's/.* ft: \([0-9]*\).*/\1/p' <<<"$progress")
+      corpus=$(sed -n 's/.* corp: \([0-9]*\/[0-9a-zA-Z]*\).*/\1/p' <<<"$progress")
+    fi
+    [ "$status" -eq 0 ] && break
+    # The same input found again is written under the same name, so the log tells whether it found one.
+    artifact=$(sed -n 's/.*Test unit written to \(.*\)$/\1/p' "$log" | head -n 1)
+    if [ -z "$artifact" ]; then
+      broken="  (run $runs ended with exit $status without a finding: see $log)"
+      break
+    fi
+    # The kind of finding and the first frame in the project's own source files.
+    summary=$(grep -m 1 -E '^SUMMARY: ' "$log" || echo "SUMMARY: exit $status")
+    frame=$(grep -m 1 -E '^ *#[0-9]+ .* in .* [^ ]*/(src|tests)/[^ ]*\.(cpp|h):[0-9]+' "$log" |
+      sed 's/^ *#[0-9]* 0x[0-9a-f]* in //' || true)
+    signature="$summary | ${frame:-?}"
+    known=0
+    for seen in "${signatures[@]}"; do [ "$seen" == "$signature" ] && known=1; done
+    if [ "$known" -eq 0 ]; then
+      signatures+=("$signature")
+      echo "$signature -> $artifact" >>"$run/findings.txt"
+    fi
+  done
 
-  execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$run/fuzz.log" | tail -n 1)
-  speed=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$run/fuzz.log" | tail -n 1)
-  progress=$(grep -E '^#[0-9]+.* cov: ' "$run/fuzz.log" | tail -n 1 || true)
-  cov=$(sed -n 's/.* cov: \([0-9]*\).*/\1/p' <<<"$progress")
-  ft=$(sed -n 's/.* ft: \([0-9]*\).*/\1/p' <<<"$progress")
-  corpus=$(sed -n 's/.* corp: \([0-9]*\/[0-9a-zA-Z]*\).*/\1/p' <<<"$progress")
-  findings=$(find "$run/findings" -type f \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' \
-    -o -name 'oom-*' \) | sort)
-  count=$(grep -c . <<<"$findings" || true)
+  count=${#signatures[@]}
   [ "$count" -gt 0 ] && found_any=1
-  line=$(printf '%-18s executions %-10s (%s/s)  cov %-6s ft %-7s corpus %-10s findings %s' "$target" \
-    "${execs:-?}" "${speed:-?}" "${cov:-?}" "${ft:-?}" "${corpus:-?}" "$count")
-  if [ "$status" -ne 0 ] && [ "$count" -eq 0 ]; then
-    line+="  (exit $status without a finding: see the log)"
+  line=$(printf '%-22s executions %-10s (%s/s)  cov %-6s ft %-7s corpus %-10s runs %-3s distinct findings %s' \
+    "$target" "$execs" "${speed:-?}" "${cov:-?}" "${ft:-?}" "${corpus:-?}" "$runs" "$count")
+  if [ -n "$broken" ]; then
+    line+="$broken"
     found_any=1
   fi
   report+=("$line")
-  if [ "$count" -gt 0 ]; then
-    while read -r f; do report+=("    $f"); done <<<"$findings"
-    while read -r s; do report+=("    $s"); done < <(grep -E '^SUMMARY: ' "$run/fuzz.log" || true)
-  fi
+  [ "$count" -gt 0 ] && while read -r f; do report+=("    $f"); done <"$run/findings.txt"
 done
 
 echo

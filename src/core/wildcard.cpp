@@ -1,15 +1,33 @@
 #include "core/wildcard.h"
 
+#include "core/text.h"
+
 namespace quarvel {
 namespace {
 
+char escaped(char c) {
+    switch (c) {
+        case '[':
+            return '\x01';
+        case ']':
+            return '\x02';
+        case '-':
+            return '\x03';
+        case '#':
+            return '\x04';
+        default:
+            return c;
+    }
+}
+
 // Iterative match with one back-track point: linear in practice and never recursive, so a hostile
-// pattern of many stars cannot exhaust the stack.
-bool globMatch(std::string_view p, std::string_view t) {
+// pattern of many stars cannot exhaust the stack. `at(i)` is the text's character i as the pattern sees it.
+template <typename At>
+bool globMatch(std::string_view p, size_t textSize, At at) {
     size_t pi = 0, ti = 0;
     size_t starP = std::string_view::npos, starT = 0;
-    while (ti < t.size()) {
-        if (pi < p.size() && (p[pi] == '?' || p[pi] == t[ti])) {
+    while (ti < textSize) {
+        if (pi < p.size() && (p[pi] == '?' || p[pi] == at(ti))) {
             ++pi;
             ++ti;
         } else if (pi < p.size() && p[pi] == '*') {
@@ -26,28 +44,15 @@ bool globMatch(std::string_view p, std::string_view t) {
     return pi == p.size();
 }
 
+bool globMatch(std::string_view p, std::string_view t) {
+    return globMatch(p, t.size(), [t](size_t i) { return t[i]; });
+}
+
 }  // namespace
 
 std::string EscapeWildcardText(std::string_view text) {
     std::string out(text);
-    for (char& c : out) {
-        switch (c) {
-            case '[':
-                c = '\x01';
-                break;
-            case ']':
-                c = '\x02';
-                break;
-            case '-':
-                c = '\x03';
-                break;
-            case '#':
-                c = '\x04';
-                break;
-            default:
-                break;
-        }
-    }
+    for (char& c : out) c = escaped(c);
     return out;
 }
 
@@ -61,6 +66,10 @@ bool WildcardMatchRaw(std::string_view pattern, std::string_view text) {
 
 bool WildcardMatchEscaped(std::string_view pattern, std::string_view text) {
     return globMatch(pattern, text);
+}
+
+bool WildcardMatchAnyCase(std::string_view pattern, std::string_view text) {
+    return globMatch(pattern, text.size(), [text](size_t i) { return escaped(lowerCp1252(text[i])); });
 }
 
 }  // namespace quarvel

@@ -16,5 +16,8 @@ namespace quarvel {
 [[nodiscard]] bool WildcardMatchRaw(std::string_view pattern, std::string_view text);
 // Both sides escaped already: one text tried against many stored patterns is escaped once.
 [[nodiscard]] bool WildcardMatchEscaped(std::string_view pattern, std::string_view text);
+// The pattern lower-cased and escaped already, the text as it is: each of its characters is lower-cased
+// and escaped as the match reaches it, so a scan of many names copies none of them.
+[[nodiscard]] bool WildcardMatchAnyCase(std::string_view pattern, std::string_view text);
 
 }  // namespace quarvel

@@ -1,5 +1,7 @@
 #include "moderation/list_file.h"
 
+#include <algorithm>
+
 #include "core/text.h"
 
 namespace quarvel {
@@ -22,6 +24,14 @@ ListFileText writeListFile(const std::vector<std::string>& entries) {
     ListFileText text;
     size_t length = 0;
     for (const std::string& e : entries) length += e.size() + 2;
+    // A read drops one byte-order mark at the start of the file, so a first entry that begins with one
+    // gets a mark of its own in front of it and reads back whole.
+    const auto first =
+        std::find_if(entries.begin(), entries.end(), [](const std::string& e) { return !e.empty(); });
+    if (first != entries.end() && withoutByteOrderMark(*first).size() != first->size()) {
+        length += 3;
+        text.bytes = "\xEF\xBB\xBF";
+    }
     text.bytes.reserve(length);
     for (const std::string& e : entries) {
         if (e.empty()) continue;

@@ -15,7 +15,8 @@ struct ListFileText {
     std::string bytes;
     size_t count = 0;  // entries written
 };
-// The non-empty entries in list order, each ended by CR LF.
+// The non-empty entries in list order, each ended by CR LF; a byte-order mark first when the first entry
+// begins with one, so that it reads back whole.
 [[nodiscard]] ListFileText writeListFile(const std::vector<std::string>& entries);
 
 // Whether a text could be stored as one line of a list file and read back as itself.

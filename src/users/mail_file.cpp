@@ -33,14 +33,18 @@ int mailHeader(std::string_view bytes) {
     return std::max<int>(readInt16(bytes, 0), 1);
 }
 
-size_t mailCount(std::string_view bytes) {
-    const size_t whole = bytes.size() / kMailRecordSize;
-    const size_t last = std::min(static_cast<size_t>(mailHeader(bytes)), whole);
+size_t mailCount(std::string_view bytes) { return mailCount(bytes, bytes.size()); }
+
+size_t mailCount(std::string_view head, size_t size) {
+    const size_t whole = size / kMailRecordSize;
+    const size_t last = std::min(static_cast<size_t>(mailHeader(head)), whole);
     return last > 1 ? last - 1 : 0;
 }
 
-bool mailHeaderDamaged(std::string_view bytes) {
-    return bytes.size() >= 2 * kMailRecordSize && readInt16(bytes, 0) < 1;
+bool mailHeaderDamaged(std::string_view bytes) { return mailHeaderDamaged(bytes, bytes.size()); }
+
+bool mailHeaderDamaged(std::string_view head, size_t size) {
+    return size >= 2 * kMailRecordSize && head.size() >= 2 && readInt16(head, 0) < 1;
 }
 
 std::string_view mailRecordBytes(std::string_view bytes, size_t i) {

@@ -37,6 +37,9 @@ struct MailRecord {
 // A header below 1 over a file that holds messages was wrapped or zeroed: the box is damaged, not empty,
 // and neither a send nor a clear may write over it.
 [[nodiscard]] bool mailHeaderDamaged(std::string_view bytes);
+// Both from the file's first bytes and its whole size, for a send, which reads no more than the header.
+[[nodiscard]] size_t mailCount(std::string_view head, size_t size);
+[[nodiscard]] bool mailHeaderDamaged(std::string_view head, size_t size);
 // Message i (0 for record 2) of a file holding at least i + 1 messages.
 [[nodiscard]] std::string_view mailRecordBytes(std::string_view bytes, size_t i);
 [[nodiscard]] MailRecord decodeMailRecord(std::string_view record);

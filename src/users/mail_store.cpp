@@ -30,11 +30,18 @@ class MailFd {
     MailFd& operator=(const MailFd&) = delete;
 
     [[nodiscard]] bool ok() const { return fd_ >= 0; }
-    // The file's bytes up to the largest mail box; nullopt on a read error (a folder in the file's place).
-    [[nodiscard]] std::optional<std::string> readBox() const {
+    // The file's size, up to the largest mail box; nullopt when it is no regular file (a folder in its
+    // place).
+    [[nodiscard]] std::optional<size_t> boxSize() const {
         struct stat st {};
         if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-        std::string bytes(std::min(static_cast<size_t>(st.st_size), kMaxMailBytes), '\0');
+        return std::min(static_cast<size_t>(st.st_size), kMaxMailBytes);
+    }
+    // The file's bytes up to the largest mail box, or its first `limit` bytes; nullopt on a read error.
+    [[nodiscard]] std::optional<std::string> readBox(size_t limit = kMaxMailBytes) const {
+        const std::optional<size_t> size = boxSize();
+        if (!size) return std::nullopt;
+        std::string bytes(std::min(*size, limit), '\0');
         size_t done = 0;
         while (done < bytes.size()) {
             const ssize_t n =
@@ -105,15 +112,17 @@ bool MailStore::SendMails(const std::vector<std::string>& recipients, std::strin
                           std::string_view message) {
     if (recipients.empty()) return true;
     const MailFd file(folder_.path(kMailFile), O_RDWR | O_CREAT);
-    const auto bytes = file.ok() ? file.readBox() : std::nullopt;
-    if (!bytes) {
+    // A send needs the header and the size of the box, not the messages in it.
+    const auto size = file.ok() ? file.boxSize() : std::nullopt;
+    const auto head = size ? file.readBox(kMailRecordSize) : std::nullopt;
+    if (!head) {
         reportSaveFailure(kPathFileAccess.description, kPathFileAccess.number);
         return false;
     }
     // The next record goes after the last whole one the header counts; a record beyond it (a send cut
     // short) is overwritten, and a header claiming more than the file holds is corrected.
-    const size_t last = mailCount(*bytes) + 1;
-    if (last + recipients.size() > static_cast<size_t>(kMailLastRecord) || mailHeaderDamaged(*bytes)) {
+    const size_t last = mailCount(*head, *size) + 1;
+    if (last + recipients.size() > static_cast<size_t>(kMailLastRecord) || mailHeaderDamaged(*head, *size)) {
         reportSaveFailure(kOverflow.description, kOverflow.number);
         return false;
     }
@@ -124,7 +133,7 @@ bool MailStore::SendMails(const std::vector<std::string>& recipients, std::strin
     // The records first, then the header that counts them: cut short anywhere, the file still reads as the
     // messages before.
     const auto header = static_cast<int16_t>(last + recipients.size());
-    const bool written = (bytes->size() >= kMailRecordSize || file.writeAt(encodeMailHeader(1), 0)) &&
+    const bool written = (*size >= kMailRecordSize || file.writeAt(encodeMailHeader(1), 0)) &&
                          file.writeAt(records, last * kMailRecordSize) && file.sync() &&
                          file.writeAt(encodeInt16(header), 0) && file.sync();
     if (!written) {

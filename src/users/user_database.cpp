@@ -106,9 +106,11 @@ std::string UserDatabase::DescribeUser(std::string_view name) const {
 
 std::vector<std::string> UserDatabase::FindUsers(std::string_view pattern) const {
     const std::string lowered = toLower(pattern);
+    // The pattern is escaped once for the whole table; the names are matched as they are stored.
+    const std::string escaped = EscapeWildcardText(lowered);
     std::vector<std::string> lines;
     for (const UserEntry& e : table_.entries()) {
-        if (e.blank() || !WildcardMatch(lowered, toLower(e.Name))) continue;
+        if (e.blank() || !WildcardMatchAnyCase(escaped, e.Name)) continue;
         lines.push_back("[" + e.Name + "] {" + std::to_string(e.Access) + " " + e.Flags +
                         "} | Rank: " + rankText(e));
     }

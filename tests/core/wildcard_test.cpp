@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/text.h"
+
 namespace quarvel::test {
 namespace {
 
@@ -39,6 +41,17 @@ TEST(Wildcard, RawLeavesThePatternToTheCaller) {
     EXPECT_FALSE(WildcardMatchRaw("[ab]*", "[ab]x"));  // an unescaped bracket never meets the escaped text
     EXPECT_EQ(EscapeWildcardText("[a]-#"), std::string("\x01"
                                                        "a\x02\x03\x04"));
+}
+
+TEST(Wildcard, AnyCaseMatchesAsTheLowerCasedCopiesWould) {
+    const char* patterns[] = {"*", "bob", "b?b*", "[clan]*", "*-x#*", "\xe9*", "*\x01*", "?", "a*b*c"};
+    const char* texts[] = {"",      "Bob",     "BOBBY", "[Clan]Leader", "[CLAN]",
+                           "a-X#1", "\xc9lan", "\x01",  "AxBxC",        "[x"};
+    for (const char* p : patterns)
+        for (const char* t : texts)
+            EXPECT_EQ(WildcardMatchAnyCase(EscapeWildcardText(toLower(p)), t),
+                      WildcardMatch(toLower(p), toLower(t)))
+                << p << " / " << t;
 }
 
 TEST(Wildcard, ManyStarsAgainstALongNameStayCheap) {

@@ -298,6 +298,23 @@ TEST(SaveLists, NonEmptyEntriesInListOrderWithCrLf) {
         EXPECT_FALSE(h.dir.exists(left));
 }
 
+TEST(SaveLists, AnEntryBeginningWithAByteOrderMarkSurvivesSaveAndReload) {
+    const std::string mark = "\xEF\xBB\xBF";
+    for (const std::string& file :
+         {mark + mark + "\xDE\x8A", mark + mark + "A\r\n" + mark + "b\r\n", mark + "x\r\n"}) {
+        ListsHarness h;
+        h.loadAll(file, file, file);
+        const Positions banned = h.lists.shitlist(), tags = h.lists.tagbans(), safe = h.lists.safelist();
+        EXPECT_TRUE(h.lists.SaveShitlist(true));
+        EXPECT_TRUE(h.lists.SaveSafelist(true));
+        h.lists.LoadShitlist();
+        h.lists.LoadSafelist();
+        EXPECT_EQ(h.lists.shitlist(), banned) << printableBytes(file);
+        EXPECT_EQ(h.lists.tagbans(), tags) << printableBytes(file);
+        EXPECT_EQ(h.lists.safelist(), safe) << printableBytes(file);
+    }
+}
+
 TEST(SaveLists, FailedWriteIsOneErrorLineAndTheOldFileStays) {
     const struct {
         const char* file;
