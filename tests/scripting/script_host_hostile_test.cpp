@@ -188,6 +188,25 @@ TEST(HostileScripts, CallsBackIntoTheBotStayBounded) {
     EXPECT_EQ(b.h.desktop.ended, 0);
 }
 
+// Answers far larger than any chat line: the bot takes them, cuts what it sends, and goes on.
+TEST(HostileScripts, HugeAnswersAreTakenAndCut) {
+    ProbeBot b(
+        "function Event_ParseCommand(w) {\n"
+        "  if (w == 'long') return 'x'.repeat(5000000);\n"
+        "  if (w == 'many') { var l = []; for (var i = 0; i < 200000; i++) l.push('y'); return l; }\n"
+        "}\n"
+        "function Event_Usertalk(n, f, t) { if (t == 'say') AddQ('z'.repeat(5000000)); }\n");
+    b.h.bnet.clearSent();
+    b.talk("!long");
+    b.talk("!many");
+    b.talk("say");
+    for (int i = 0; i < 20; ++i) b.h.clock.advance(1000);
+    const std::vector<std::string> said = b.said();
+    ASSERT_FALSE(said.empty()) << ::testing::PrintToString(b.h.view.texts());
+    for (const std::string& s : said) EXPECT_LE(s.size(), 250u);
+    EXPECT_EQ(b.h.desktop.ended, 0);
+}
+
 // Text a user typed, echoed by a script with AddQ, never reaches the server as a command of its own.
 TEST(HostileScripts, EchoedTextCannotSmuggleACommand) {
     ProbeBot b("function Event_Usertalk(n, f, t) { AddQ('You said: ' + t); }\n");
