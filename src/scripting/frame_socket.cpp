@@ -1,9 +1,11 @@
 #include "scripting/frame_socket.h"
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 
@@ -15,10 +17,22 @@ FrameSocket::~FrameSocket() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-bool FrameSocket::send(std::string_view frame) {
+bool FrameSocket::send(std::string_view frame, Deadline deadline) {
+    // With a deadline the write never blocks: a peer that stops reading would hold this end for good.
+    const int flags = MSG_NOSIGNAL | (deadline ? MSG_DONTWAIT : 0);
     while (!frame.empty()) {
-        const ssize_t n = ::send(fd_, frame.data(), frame.size(), MSG_NOSIGNAL);
+        const ssize_t n = ::send(fd_, frame.data(), frame.size(), flags);
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && deadline && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            const auto left =
+                std::chrono::ceil<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return false;
+            pollfd p{fd_, POLLOUT, 0};
+            if (::poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), kSlice.count()))) < 0 &&
+                errno != EINTR)
+                return false;
+            continue;
+        }
         if (n <= 0) return false;
         frame.remove_prefix(static_cast<size_t>(n));
     }

@@ -19,8 +19,8 @@ class FrameSocket {
     FrameSocket(const FrameSocket&) = delete;
     FrameSocket& operator=(const FrameSocket&) = delete;
 
-    // False when the other end is gone.
-    bool send(std::string_view frame);
+    // False when the other end is gone, or has not taken the frame by `deadline` (none: waits for good).
+    bool send(std::string_view frame, Deadline deadline = std::nullopt);
     // Waits for the next whole frame until `deadline` (none: for good). With Frame, `body` holds it (type
     // byte first) until the next call. A frame longer than the protocol allows counts as Closed.
     Status receive(std::string_view& body, Deadline deadline = std::nullopt);

@@ -53,7 +53,7 @@ void ProcessScriptEngine::reset() {
     switchedOff_.clear();
     notLoaded_.clear();
     error_ = {};
-    if (socket_ && !socket_->send(Writer(Type::Reset).finish())) endHost();
+    if (socket_ && !sendFrame(Writer(Type::Reset).finish())) endHost();
 }
 
 void ProcessScriptEngine::sendObject(uint32_t id, const Object& o) {
@@ -62,7 +62,12 @@ void ProcessScriptEngine::sendObject(uint32_t id, const Object& o) {
     const std::vector<ScriptObject::Member> members = o.object->members();
     w.u32(static_cast<uint32_t>(members.size()));
     for (const auto& m : members) w.text(m.name).u8(static_cast<uint8_t>(m.kind));
-    if (!socket_->send(w.finish())) endHost();
+    if (!sendFrame(w.finish())) endHost();
+}
+
+bool ProcessScriptEngine::sendFrame(std::string_view frame) {
+    // A host that stops reading gets no longer than it gets for a result.
+    return socket_->send(frame, depth_ > 0 ? deadline_ : Clock::now() + timeLimit_ + kGrace);
 }
 
 void ProcessScriptEngine::addObject(std::string_view name, ScriptObject& object, bool membersGlobal) {
@@ -262,7 +267,7 @@ std::optional<ScriptValue> ProcessScriptEngine::hostFailed(const std::string& mo
 
 std::optional<ScriptValue> ProcessScriptEngine::request(const std::string& frame, const std::string& module,
                                                         std::string_view event) {
-    if (!socket_->send(frame)) return hostFailed(module, event, exitReason());
+    if (!sendFrame(frame)) return hostFailed(module, event, exitReason());
     const uint64_t generation = generation_;
     if (depth_++ == 0) deadline_ = Clock::now() + timeLimit_ + kGrace;
     struct Leave {
@@ -272,7 +277,10 @@ std::optional<ScriptValue> ProcessScriptEngine::request(const std::string& frame
     try {
         for (;;) {
             std::string_view body;
-            switch (socket_->receive(body, deadline_)) {
+            // Looked at here too: a host sending calls without pause always has a frame waiting.
+            const FrameSocket::Status status =
+                Clock::now() >= deadline_ ? FrameSocket::Status::TimedOut : socket_->receive(body, deadline_);
+            switch (status) {
                 case FrameSocket::Status::TimedOut:
                     endHost();
                     return hostFailed(
@@ -333,7 +341,7 @@ void ProcessScriptEngine::serveCall(std::string_view body) {
         answer.u8(0).i32(5).text(e.what());
     }
     // A host ended by a call further in has nobody to answer.
-    if (generation_ == generation && socket_) (void)socket_->send(answer.finish());
+    if (generation_ == generation && socket_) (void)sendFrame(answer.finish());
 }
 
 }  // namespace quarvel

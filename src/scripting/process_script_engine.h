@@ -71,6 +71,8 @@ class ProcessScriptEngine final : public ScriptEngine {
     std::optional<ScriptValue> request(const std::string& frame, const std::string& module,
                                        std::string_view event);
     void serveCall(std::string_view body);
+    // Sends to the host, waiting no longer than for a result.
+    [[nodiscard]] bool sendFrame(std::string_view frame);
     // The host failed under `module`; `why` ends up in the error.
     std::optional<ScriptValue> hostFailed(const std::string& module, std::string_view event, std::string why);
     [[nodiscard]] std::string exitReason();
