@@ -38,7 +38,7 @@ Bot::Bot(const BotPorts& ports, std::filesystem::path folder, BotOptions options
       profiles_(config_, settings_, folder_, ini_, console_, settingsFile_),
       news_(ports.http, console_, settings_),
       random_(std::random_device{}()),
-      modules_(console_),
+      modules_(console_, options.moduleFaults),
       scripts_({ports.scriptEngine, console_, settings_, folder_}),
       lists_(console_, folder_),
       connection_({ports.bnet, ports.bnls, ports.timers, ports.clock, console_, ports.desktop, settings_,

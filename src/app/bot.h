@@ -77,6 +77,8 @@ struct BotOptions {
     uint16_t bnlsPort = ConnectionManager::kBnlsPort;
     // Commands added to the bot's own, e.g. a test's recording handlers.
     std::function<void(CommandRegistry&)> registerCommands = {};
+    // A test of the program's own handling of a failing module asks for it in every build.
+    ModuleFaults moduleFaults = kDefaultModuleFaults;
 };
 
 // The Bot relays the connection's session events to its modules and its chat events to the chat event

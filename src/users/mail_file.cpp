@@ -43,6 +43,15 @@ bool mailHeaderDamaged(std::string_view bytes) {
     return bytes.size() >= 2 * kMailRecordSize && readInt16(bytes, 0) < 1;
 }
 
+std::optional<FileError> mailBoxFault(std::string_view bytes) {
+    if (mailHeaderDamaged(bytes)) return kOverflow;
+    for (size_t i = 0, n = mailCount(bytes); i < n; ++i) {
+        const int16_t mark = readInt16(mailRecordBytes(bytes, i), kMailReadOffset);
+        if (mark != 0 && mark != -1) return kTypeMismatch;
+    }
+    return std::nullopt;
+}
+
 std::string_view mailRecordBytes(std::string_view bytes, size_t i) {
     return bytes.substr((i + 1) * kMailRecordSize, kMailRecordSize);
 }

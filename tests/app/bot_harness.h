@@ -31,13 +31,15 @@ struct BotHarness {
     Bot bot;
 
     // `extra`: modules the test adds after the bot's own; `commands`: handlers it attaches to the bot's
-    // command registry; `engine`: the script engine, none by default.
+    // command registry; `engine`: the script engine, none by default; `faults`: what a failing module does.
     explicit BotHarness(std::vector<Module*> extra = {}, std::function<void(CommandRegistry&)> commands = {},
-                        ScriptEngine* engine = nullptr)
+                        ScriptEngine* engine = nullptr, ModuleFaults faults = kDefaultModuleFaults)
         : scripts(engine ? *engine : noScripts),
           bot(BotPorts{clock, clock, view, desktop, http, bnet, bnls, hostLookup, roster, errors, scripts},
               dir.path(),
-              BotOptions{.extraModules = std::move(extra), .registerCommands = std::move(commands)}) {}
+              BotOptions{.extraModules = std::move(extra),
+                         .registerCommands = std::move(commands),
+                         .moduleFaults = faults}) {}
 
     std::vector<Line> shown() const { return view.linesWithoutStamps(); }
     // The chat lines sent (packet 0x0E), without their frame.

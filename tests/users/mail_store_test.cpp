@@ -111,7 +111,8 @@ TEST(SendMail, AFailedWriteIsReportedAndNotCounted) {
     std::filesystem::create_directory(h.dir.path() / "mail.dat");
     h.mail.load();
     EXPECT_FALSE(h.mail.SendMail("bob", "alice", "hi"));
-    EXPECT_EQ(h.said(), (std::vector<Line>{{{"Error saving mail.dat: Path/File access error #75", Orange}}}));
+    EXPECT_EQ(h.said(), (std::vector<Line>{{{"!!Error in Mail Read!! #75 Path/File access error", Orange}},
+                                           {{"Error saving mail.dat: Path/File access error #75", Orange}}}));
     EXPECT_EQ(h.mail.CountUnreadMail("bob"), 0);
     EXPECT_EQ(h.mail.ReadInbox("bob"), "No Messages.");
     EXPECT_EQ(h.said(), (std::vector<Line>{{{"!!Error in Mail Read!! #75 Path/File access error", Orange}}}));
@@ -131,7 +132,8 @@ TEST(SendMail, ADamagedHeaderOverStoredMailIsNeverWrittenOver) {
         EXPECT_FALSE(h.mail.SendMail("erin", "alice", "four"));
         EXPECT_EQ(h.mail.ClearReadMail("zed"), std::nullopt);
         EXPECT_EQ(Bytes(h.box()), Bytes(damaged));
-        EXPECT_EQ(h.said(), (std::vector<Line>{{{"Error saving mail.dat: Overflow #6", Orange}},
+        EXPECT_EQ(h.said(), (std::vector<Line>{{{"!!Error in Mail Read!! #6 Overflow", Orange}},
+                                               {{"Error saving mail.dat: Overflow #6", Orange}},
                                                {{"Error saving mail.dat: Overflow #6", Orange}}}));
     }
 }
