@@ -106,6 +106,18 @@ TEST(ClearReadMail, ALeftOverWorkFileGoesAndAFailedClearKeepsEveryMessage) {
     EXPECT_FALSE(h.dir.exists("mail2.dat"));
 }
 
+// A mail box behind a link keeps its link: the clear lands on the file the link names.
+TEST(ClearReadMail, AMailBoxBehindALinkIsClearedInPlace) {
+    MailHarness h;
+    h.dir.write("store/box.dat", mailFile({record("bob", "one", true), record("carol", "c1")}));
+    std::filesystem::create_symlink("store/box.dat", h.dir.path() / "mail.dat");
+    h.mail.load();
+    EXPECT_EQ(h.mail.ClearReadMail("bob"), "Cleared *1* read messages.");
+    EXPECT_TRUE(std::filesystem::is_symlink(h.dir.path() / "mail.dat"));
+    EXPECT_EQ(Bytes(h.dir.read("store/box.dat").value_or("")), Bytes(mailFile({record("carol", "c1")})));
+    EXPECT_TRUE(h.said().empty());
+}
+
 TEST(SendMail, AFailedWriteIsReportedAndNotCounted) {
     MailHarness h;
     std::filesystem::create_directory(h.dir.path() / "mail.dat");
