@@ -1,3 +1,13 @@
+# quarvel_test_environment(<test>)
+# What every test needs in its environment on top of its own: in the sanitizer build, the leak
+# suppressions for system libraries.
+function(quarvel_test_environment test)
+  if(QUARVEL_SANITIZE)
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
+      "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizer/lsan.supp:print_suppressions=0")
+  endif()
+endfunction()
+
 # quarvel_add_test(<name> SOURCES <files...> LIBS <libs...>)
 # One GoogleTest program per call, registered with ctest under <name>.
 function(quarvel_add_test name)
@@ -9,6 +19,7 @@ function(quarvel_add_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+  quarvel_test_environment(${name})
 endfunction()
 
 # quarvel_add_qttest(<name> SOURCES <files...> LIBS <libs...>)
@@ -24,6 +35,7 @@ function(quarvel_add_qttest name)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES TIMEOUT 600
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUARVEL_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output")
+  quarvel_test_environment(${name})
 endfunction()
 
 # quarvel_add_screenshot_test(<name> SOURCES <files...> LIBS <libs...>)
@@ -48,6 +60,7 @@ function(quarvel_add_screenshot_test name)
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT 600
     ENVIRONMENT "QT_QPA_PLATFORM=${platform};QUARVEL_SCREENSHOTS=${CMAKE_BINARY_DIR}/screenshots;QUARVEL_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output")
+  quarvel_test_environment(${name})
 endfunction()
 
 # quarvel_add_fuzz(<name> SOURCES <files...> LIBS <libs...> ARGS <libFuzzer flags...>)

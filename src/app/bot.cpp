@@ -40,7 +40,7 @@ BotCore::BotCore(const BotPorts& ports, std::filesystem::path folder, BotOptions
       news_(ports.http, console_, settings_),
       random_(std::random_device{}()),
       winamp_(options.mediaPlayer ? *options.mediaPlayer : noMediaPlayer_, ports.timers, settings_),
-      modules_(console_),
+      modules_(console_, options.moduleFaults),
       scripts_({ports.scriptEngine, console_, settings_, folder_, ports.clock}),
       lists_(console_, folder_),
       connection_({ports.bnet, ports.bnls, ports.timers, ports.clock, console_, ports.desktop, settings_,

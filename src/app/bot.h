@@ -35,6 +35,8 @@ struct BotOptions {
     std::function<void(CommandRegistry&)> registerCommands = {};
     // The media player the media commands control; none without a desktop session.
     MediaPlayer* mediaPlayer = nullptr;
+    // A test of the program's own handling of a failing module asks for it in every build.
+    ModuleFaults moduleFaults = kDefaultModuleFaults;
 };
 
 // The inside, built before the interface that reaches into it.

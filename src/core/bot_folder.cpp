@@ -60,11 +60,27 @@ bool BotFolder::append(std::string_view relative, std::string_view bytes) const 
     return static_cast<bool>(out);
 }
 
-bool BotFolder::replaceFile(std::string_view relative, std::string_view bytes, bool ownerOnly) const {
-    const fs::path target = path(relative);
+std::optional<fs::path> BotFolder::replaceTarget(std::string_view relative) const {
+    const fs::path at = path(relative);
     std::error_code ec;
-    fs::create_directories(target.parent_path(), ec);
-    const fs::path temp = target.string() + ".tmp";
+    const fs::file_status link = fs::symlink_status(at, ec);
+    if (ec && link.type() != fs::file_type::not_found) return std::nullopt;
+    if (!fs::exists(link)) return at;  // a new file
+    fs::path target = at;
+    if (fs::is_symlink(link)) {
+        target = fs::canonical(at, ec);  // fails for a dangling link and a loop
+        if (ec) return std::nullopt;
+    }
+    if (!fs::is_regular_file(target, ec) || ::access(target.c_str(), R_OK) != 0) return std::nullopt;
+    return target;
+}
+
+bool BotFolder::replaceFile(std::string_view relative, std::string_view bytes, bool ownerOnly) const {
+    std::error_code ec;
+    fs::create_directories(path(relative).parent_path(), ec);
+    const auto target = replaceTarget(relative);
+    if (!target) return false;
+    const fs::path temp = target->string() + ".tmp";
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, ownerOnly ? 0600 : 0644);
     if (fd < 0) return false;
     if (ownerOnly) ::fchmod(fd, 0600);  // an old temp file may have had wider rights
@@ -80,11 +96,16 @@ bool BotFolder::replaceFile(std::string_view relative, std::string_view bytes, b
     }
     ok = ok && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
-    if (!ok || std::rename(temp.c_str(), target.c_str()) != 0) {
+    if (!ok || std::rename(temp.c_str(), target->c_str()) != 0) {
         ::unlink(temp.c_str());
         return false;
     }
     return true;
+}
+
+bool BotFolder::moveOnto(std::string_view from, std::string_view relative) const {
+    const auto target = replaceTarget(relative);
+    return target && std::rename(path(from).c_str(), target->c_str()) == 0;
 }
 
 }  // namespace quarvel

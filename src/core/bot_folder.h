@@ -26,7 +26,16 @@ class BotFolder {
     [[nodiscard]] bool append(std::string_view relative, std::string_view bytes) const;
     // Replaces a file in one step: a temporary file is written, flushed and renamed over the old one,
     // so a crash leaves either the old or the new file. `ownerOnly` files are readable by the owner alone.
+    // A link is written through: the temporary file goes beside the file it names and replaces that one.
+    // Refused (false, nothing written) where `replaceTarget` finds nothing that may be replaced.
     [[nodiscard]] bool replaceFile(std::string_view relative, std::string_view bytes, bool ownerOnly) const;
+    // Renames the finished file `from` of the folder onto `relative`, through a link like `replaceFile`.
+    [[nodiscard]] bool moveOnto(std::string_view from, std::string_view relative) const;
+    // The file a replacement of `relative` lands on: the path itself, or for a link the file it leads to.
+    // nullopt for a link that leads nowhere (dangling, a loop) and for something there that could not
+    // have been read (a folder, a file without read permission): what it holds was never loaded, so
+    // writing over it would lose it.
+    [[nodiscard]] std::optional<std::filesystem::path> replaceTarget(std::string_view relative) const;
 
   private:
     std::filesystem::path root_;

@@ -3,12 +3,8 @@
 namespace quarvel {
 
 void ModuleList::reportFailure(const std::exception& e) {
-#ifdef QUARVEL_RETHROW_HANDLER_ERRORS
-    (void)e;
-    throw;
-#else
+    if (faults_ == ModuleFaults::Rethrow) throw;
     console_.LogError(5, e.what());
-#endif
 }
 
 void ModuleList::load() {

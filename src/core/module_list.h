@@ -9,11 +9,19 @@
 
 namespace quarvel {
 
+// What a module's exception does: reported through `LogError` (which counts toward the three-error exit)
+// while the others still run, or let through so the bug shows where it is (the sanitizer build's default).
+enum class ModuleFaults { Report, Rethrow };
+#ifdef QUARVEL_RETHROW_HANDLER_ERRORS
+inline constexpr ModuleFaults kDefaultModuleFaults = ModuleFaults::Rethrow;
+#else
+inline constexpr ModuleFaults kDefaultModuleFaults = ModuleFaults::Report;
+#endif
+
 class ModuleList {
   public:
-    // A module that throws is reported through `LogError` (which counts toward the three-error exit) and
-    // the others still run; a sanitizer build lets the exception through so the bug shows where it is.
-    explicit ModuleList(Console& console) : console_(console) {}
+    explicit ModuleList(Console& console, ModuleFaults faults = kDefaultModuleFaults)
+        : console_(console), faults_(faults) {}
 
     // Modules are called in the order they were added; the list does not own them.
     void add(Module& module) { modules_.push_back(&module); }
@@ -44,6 +52,7 @@ class ModuleList {
     void reportFailure(const std::exception& e);
 
     Console& console_;
+    ModuleFaults faults_;
     std::vector<Module*> modules_;
     int counter_ = 0;
 };

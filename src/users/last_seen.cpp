@@ -49,8 +49,8 @@ bool expect(std::string_view text, size_t& at, char c) {
 
 }  // namespace
 
-std::vector<LastSeenEntry> readLastSeenFile(std::string_view bytes) {
-    std::vector<LastSeenEntry> out;
+LastSeenFileContents readLastSeenContents(std::string_view bytes) {
+    LastSeenFileContents out;
     size_t at = 0;
     while (at < bytes.size()) {
         const size_t end = bytes.find_first_of("\r\n", at);
@@ -59,10 +59,17 @@ std::vector<LastSeenEntry> readLastSeenFile(std::string_view bytes) {
         if (end != std::string_view::npos && bytes[end] == '\r' && at < bytes.size() && bytes[at] == '\n')
             ++at;
         const std::vector<std::string_view> w = words(line);
-        if (w.size() < 3) continue;
-        out.push_back({toLower(w[0]), std::string(w[1]) + " " + std::string(w[2])});
+        if (w.size() < 3) {
+            if (!w.empty()) ++out.unreadLines;  // a blank line held nothing
+            continue;
+        }
+        out.entries.push_back({toLower(w[0]), std::string(w[1]) + " " + std::string(w[2])});
     }
     return out;
+}
+
+std::vector<LastSeenEntry> readLastSeenFile(std::string_view bytes) {
+    return readLastSeenContents(bytes).entries;
 }
 
 std::string writeLastSeenFile(const std::vector<LastSeenEntry>& entries) {
@@ -135,7 +142,8 @@ void LastSeenList::LoadLastSeen() {
             colors::Orange);
         return;
     }
-    std::vector<LastSeenEntry> read = readLastSeenFile(*bytes);
+    LastSeenFileContents contents = readLastSeenContents(*bytes);
+    std::vector<LastSeenEntry>& read = contents.entries;
     const size_t count = read.size();
     // A name listed twice keeps its latest sighting, so every name has one slot to find by halving.
     std::stable_sort(read.begin(), read.end(), lessByName);
@@ -146,8 +154,17 @@ void LastSeenList::LoadLastSeen() {
             table_.push_back(std::move(e));
         }
     }
-    loadState_ = LoadState::Whole;
-    d_.console.AddChat("LastSeen file loaded (" + std::to_string(count) + " users)", colors::Silver);
+    if (contents.unreadLines > 0) {
+        // The sightings read stay; the file keeps the rest until a save the owner asks for, which copies
+        // it to lastseen.txt.bak first.
+        loadState_ = LoadState::Broken;
+        d_.console.AddChat("Invalid lastseen file: #" + std::to_string(kTypeMismatch.number) + " " +
+                               std::string(kTypeMismatch.description),
+                           colors::Orange);
+    } else {
+        loadState_ = LoadState::Whole;
+        d_.console.AddChat("LastSeen file loaded (" + std::to_string(count) + " users)", colors::Silver);
+    }
     if (maxUsers() > 0 && table_.size() > static_cast<size_t>(maxUsers())) {
         trimTable();
         d_.console.AddChat("LastSeen file trimmed to [" + std::to_string(maxUsers()) + "] users;.",

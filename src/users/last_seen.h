@@ -29,6 +29,12 @@ struct LastSeenEntry {
 // lastseen.txt: one line per entry, "name seen-date seen-time". A line gives its first word, lower-cased, as
 // the name and the next two words as the time; further words are dropped, shorter lines skipped. CR LF,
 // a bare LF and a lone CR all end a line. Any bytes read.
+struct LastSeenFileContents {
+    std::vector<LastSeenEntry> entries;
+    // Lines that hold something but not a name and a time: what they held is not in `entries`.
+    size_t unreadLines = 0;
+};
+[[nodiscard]] LastSeenFileContents readLastSeenContents(std::string_view bytes);
 [[nodiscard]] std::vector<LastSeenEntry> readLastSeenFile(std::string_view bytes);
 [[nodiscard]] std::string writeLastSeenFile(const std::vector<LastSeenEntry>& entries);
 
@@ -55,7 +61,8 @@ class LastSeenList final : public LastSeen, public Module {
 
     void LoadLastSeen();
     // Writes lastseen.txt in one step; false, with one error line, when it could not. When the last load
-    // did not take in the whole file, the old file is first copied to lastseen.txt.bak.
+    // did not take in the whole file (it could not be read, or held lines that are no sighting), the old
+    // file is first copied to lastseen.txt.bak.
     bool SaveLastSeen(bool quiet = false);
     void TouchLastSeen(const std::string& name) override;
     // The seen command's answer.

@@ -47,6 +47,15 @@ bool mailHeaderDamaged(std::string_view head, size_t size) {
     return size >= 2 * kMailRecordSize && head.size() >= 2 && readInt16(head, 0) < 1;
 }
 
+std::optional<FileError> mailBoxFault(std::string_view bytes) {
+    if (mailHeaderDamaged(bytes)) return kOverflow;
+    for (size_t i = 0, n = mailCount(bytes); i < n; ++i) {
+        const int16_t mark = readInt16(mailRecordBytes(bytes, i), kMailReadOffset);
+        if (mark != 0 && mark != -1) return kTypeMismatch;
+    }
+    return std::nullopt;
+}
+
 std::string_view mailRecordBytes(std::string_view bytes, size_t i) {
     return bytes.substr((i + 1) * kMailRecordSize, kMailRecordSize);
 }

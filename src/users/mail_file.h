@@ -12,8 +12,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "core/file_error.h"
 
 namespace quarvel {
 
@@ -40,6 +43,10 @@ struct MailRecord {
 // Both from the file's first bytes and its whole size, for a send, which reads no more than the header.
 [[nodiscard]] size_t mailCount(std::string_view head, size_t size);
 [[nodiscard]] bool mailHeaderDamaged(std::string_view head, size_t size);
+// Why a loaded box cannot be what the bot wrote: a damaged header (Overflow) or a counted message whose
+// read mark is neither 0 nor -1 (Type mismatch); nullopt for a sound box, and for the shapes a cut-short
+// write leaves (a part of a header or record, a header beyond the records present).
+[[nodiscard]] std::optional<FileError> mailBoxFault(std::string_view bytes);
 // Message i (0 for record 2) of a file holding at least i + 1 messages.
 [[nodiscard]] std::string_view mailRecordBytes(std::string_view bytes, size_t i);
 [[nodiscard]] MailRecord decodeMailRecord(std::string_view record);

@@ -95,8 +95,15 @@ void MailStore::countUnread(std::string_view bytes) {
 
 void MailStore::load() {
     const MailFd file(folder_.path(kMailFile), O_RDONLY);
+    const int openError = file.ok() ? 0 : errno;
     const auto bytes = file.ok() ? file.readBox() : std::nullopt;
     countUnread(bytes.value_or(std::string()));
+    // No box yet is normal; one that is there but cannot be read, or is not a mail box, is said once.
+    if (!bytes) {
+        if (openError != ENOENT) console_.AddChat(readError(kPathFileAccess), colors::Orange);
+    } else if (const auto fault = mailBoxFault(*bytes)) {
+        console_.AddChat(readError(*fault), colors::Orange);
+    }
 }
 
 void MailStore::reportSaveFailure(std::string_view description, int number) {
@@ -232,8 +239,7 @@ std::optional<std::string> MailStore::ClearReadMail(std::string_view recipient) 
         const std::string rewritten =
             encodeMailHeader(static_cast<int>(kept.size() / kMailRecordSize) + 1) + kept;
         if (!folder_.replaceFile(kMailWorkFile, rewritten, /*ownerOnly=*/false)) return fail();
-        if (std::rename(folder_.path(kMailWorkFile).c_str(), folder_.path(kMailFile).c_str()) != 0)
-            return fail();
+        if (!folder_.moveOnto(kMailWorkFile, kMailFile)) return fail();
         countUnread(rewritten);
     }
     return "Cleared *" + std::to_string(dropped) + "* read messages.";

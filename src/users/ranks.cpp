@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <vector>
 
 #include "core/colors.h"
+#include "core/file_error.h"
 #include "core/stored_text.h"
 #include "core/text.h"
 
@@ -53,7 +55,14 @@ void Ranks::LoadRanks() {
     map_ = {};
     const auto bytes = folder_.readAll(kRanksFile);
     if (!bytes) {
-        console_.AddChat("No Ranks.txt File Found", colors::Orange);
+        // Something there that cannot be read (a folder, a loop of links, no permission) is not a missing
+        // file.
+        std::error_code ec;
+        const bool present = std::filesystem::exists(folder_.path(kRanksFile), ec) || ec;
+        console_.AddChat(present ? "Invalid ranks file: " + std::string(kPathFileAccess.description) + " #" +
+                                       std::to_string(kPathFileAccess.number)
+                                 : std::string("No Ranks.txt File Found"),
+                         colors::Orange);
         return;
     }
     RanksFileContents contents = readRanksFile(*bytes);

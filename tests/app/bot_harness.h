@@ -32,15 +32,17 @@ struct BotHarness {
 
     // `extra`: modules the test adds after the bot's own; `commands`: handlers it attaches to the bot's
     // command registry; `engine`: the script engine, none by default; `media`: the media player, none by
-    // default.
+    // default; `faults`: what a failing module does.
     explicit BotHarness(std::vector<Module*> extra = {}, std::function<void(CommandRegistry&)> commands = {},
-                        ScriptEngine* engine = nullptr, MediaPlayer* media = nullptr)
+                        ScriptEngine* engine = nullptr, MediaPlayer* media = nullptr,
+                        ModuleFaults faults = kDefaultModuleFaults)
         : scripts(engine ? *engine : noScripts),
           bot(BotPorts{clock, clock, view, desktop, http, bnet, bnls, hostLookup, roster, errors, scripts},
               dir.path(),
               BotOptions{.extraModules = std::move(extra),
                          .registerCommands = std::move(commands),
-                         .mediaPlayer = media}) {}
+                         .mediaPlayer = media,
+                         .moduleFaults = faults}) {}
 
     std::vector<Line> shown() const { return view.linesWithoutStamps(); }
     // The chat lines sent (packet 0x0E), without their frame.

@@ -296,7 +296,7 @@ TEST(Shutdown, AFailingModuleIsReportedAndTheThirdFailureSavesAndEnds) {
         void everySecond() override { throw std::runtime_error("roster index out of range"); }
     } failing;
     RecordingModule rec;
-    BotHarness h({&failing, &rec});
+    BotHarness h({&failing, &rec}, {}, nullptr, nullptr, ModuleFaults::Report);  // as the program runs, in every build
     h.dir.write("settings.ini", "[Options]\r\nLogging=True\r\nGetNews=False\r\n");
     h.bot.Load();
     rec.seen.clear();

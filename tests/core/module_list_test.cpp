@@ -66,25 +66,27 @@ TEST(ModuleList, ExplicitAndExitSavesCoverEveryFile) {
 }
 
 TEST(ModuleList, AThrowingModuleIsReportedAndTheRestStillRun) {
-    ConsoleHarness c;
-    ModuleList list(c.console);
-    struct Throws : Module {
-        void everySecond() override { throw std::out_of_range("vector index 7 of 3"); }
-    } bad;
-    struct Counts : Module {
-        int ticks = 0;
-        void everySecond() override { ++ticks; }
-    } good;
-    list.add(bad);
-    list.add(good);
-#ifdef QUARVEL_RETHROW_HANDLER_ERRORS
-    EXPECT_THROW(list.everySecond(), std::out_of_range);
-#else
-    list.everySecond();
-    EXPECT_EQ(good.ticks, 1);
-    EXPECT_EQ(c.view.linesWithoutStamps().back(),
-              (Line{{",;Error #5 vector index 7 of 3;,", colors::Orange}}));
-#endif
+    for (const ModuleFaults faults : {ModuleFaults::Report, ModuleFaults::Rethrow}) {
+        ConsoleHarness c;
+        ModuleList list(c.console, faults);
+        struct Throws : Module {
+            void everySecond() override { throw std::out_of_range("vector index 7 of 3"); }
+        } bad;
+        struct Counts : Module {
+            int ticks = 0;
+            void everySecond() override { ++ticks; }
+        } good;
+        list.add(bad);
+        list.add(good);
+        if (faults == ModuleFaults::Rethrow) {
+            EXPECT_THROW(list.everySecond(), std::out_of_range);
+            continue;
+        }
+        list.everySecond();
+        EXPECT_EQ(good.ticks, 1);
+        EXPECT_EQ(c.view.linesWithoutStamps().back(),
+                  (Line{{",;Error #5 vector index 7 of 3;,", colors::Orange}}));
+    }
 }
 
 }  // namespace

@@ -31,6 +31,8 @@ class VirtualClock : public Clock, public Timers {
     void advance(uint64_t ms);
     // Names of the timers fired so far, in order.
     const std::vector<std::string>& fired() const { return fired_; }
+    // Forgets them, for runs so long the record would grow without end.
+    void clearFired() { fired_.clear(); }
     bool isEnabled(const std::string& name) const;
     uint32_t intervalOf(const std::string& name) const;
 

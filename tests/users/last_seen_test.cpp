@@ -97,13 +97,43 @@ TEST(LoadLastSeen, LineRulesOlderFilesAndHostileBytes) {
                     binary +
                     "\r\n" + std::string(100000, 'x') + " a b\r\n");
     h.list.LoadLastSeen();
-    EXPECT_EQ(h.said(), (std::vector<Line>{{{"LastSeen file loaded (6 users)", Silver}}}));
+    // The short line is no sighting: the file was not read whole.
+    EXPECT_EQ(h.said(), (std::vector<Line>{{{"Invalid lastseen file: #13 Type mismatch", Orange}}}));
+    EXPECT_FALSE(h.list.mayRewriteUnasked());
     EXPECT_EQ(h.list.entries(),
               (std::vector<LastSeenEntry>{{"bob", "2026-12-11 08:00:00"},
                                           {"carol", "2026-12-10 09:00:00"},
                                           {"dave", "2026-01-01 00:00:00"},
                                           {std::string(100000, 'x'), "a b"},
                                           {toLower(std::string("\xff\x00\xc1", 3)), "\x01\x02 \x7f"}}));
+}
+
+// A file with lines that are no sighting is kept whole until the owner saves, and then copied aside first.
+TEST(LoadLastSeen, AHalfReadFileIsKeptUntilTheOwnerSaves) {
+    const struct {
+        const char* file;
+        bool whole;
+    } cases[] = {
+        {"bob 2026-12-11 08:00:00\r\n\r\n   \r\n", true},  // blank lines lose nothing
+        {"bob 2026-12-11 08:00:00\r\nshort 2026-12-10\r\n", false},
+        {"\x89PNG\r\n\x1a\n\x01\x02\rIHDR", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        SeenHarness h;
+        h.db.SetUser("carol", 20, "", "");
+        h.dir.write("lastseen.txt", c.file);
+        h.list.LoadLastSeen();
+        h.list.TouchLastSeen("carol");
+        h.list.save(SaveMode::autosave(StoredFile::LastSeen, true));
+        h.list.save(SaveMode::exitSave());
+        EXPECT_EQ(h.seenFile() == c.file, !c.whole);
+        if (c.whole) continue;
+        EXPECT_TRUE(h.list.SaveLastSeen(/*quiet=*/true));
+        EXPECT_EQ(h.dir.read("lastseen.txt.bak"), c.file);
+        EXPECT_NE(h.seenFile().find("carol 2026-12-11 14:03:22\r\n"), std::string::npos);
+        EXPECT_TRUE(h.list.mayRewriteUnasked());
+    }
 }
 
 TEST(LastSeenAge, OlderTimesSortWithTheNewOnes) {

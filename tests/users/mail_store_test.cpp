@@ -106,12 +106,25 @@ TEST(ClearReadMail, ALeftOverWorkFileGoesAndAFailedClearKeepsEveryMessage) {
     EXPECT_FALSE(h.dir.exists("mail2.dat"));
 }
 
+// A mail box behind a link keeps its link: the clear lands on the file the link names.
+TEST(ClearReadMail, AMailBoxBehindALinkIsClearedInPlace) {
+    MailHarness h;
+    h.dir.write("store/box.dat", mailFile({record("bob", "one", true), record("carol", "c1")}));
+    std::filesystem::create_symlink("store/box.dat", h.dir.path() / "mail.dat");
+    h.mail.load();
+    EXPECT_EQ(h.mail.ClearReadMail("bob"), "Cleared *1* read messages.");
+    EXPECT_TRUE(std::filesystem::is_symlink(h.dir.path() / "mail.dat"));
+    EXPECT_EQ(Bytes(h.dir.read("store/box.dat").value_or("")), Bytes(mailFile({record("carol", "c1")})));
+    EXPECT_TRUE(h.said().empty());
+}
+
 TEST(SendMail, AFailedWriteIsReportedAndNotCounted) {
     MailHarness h;
     std::filesystem::create_directory(h.dir.path() / "mail.dat");
     h.mail.load();
     EXPECT_FALSE(h.mail.SendMail("bob", "alice", "hi"));
-    EXPECT_EQ(h.said(), (std::vector<Line>{{{"Error saving mail.dat: Path/File access error #75", Orange}}}));
+    EXPECT_EQ(h.said(), (std::vector<Line>{{{"!!Error in Mail Read!! #75 Path/File access error", Orange}},
+                                           {{"Error saving mail.dat: Path/File access error #75", Orange}}}));
     EXPECT_EQ(h.mail.CountUnreadMail("bob"), 0);
     EXPECT_EQ(h.mail.ReadInbox("bob"), "No Messages.");
     EXPECT_EQ(h.said(), (std::vector<Line>{{{"!!Error in Mail Read!! #75 Path/File access error", Orange}}}));
@@ -131,7 +144,8 @@ TEST(SendMail, ADamagedHeaderOverStoredMailIsNeverWrittenOver) {
         EXPECT_FALSE(h.mail.SendMail("erin", "alice", "four"));
         EXPECT_EQ(h.mail.ClearReadMail("zed"), std::nullopt);
         EXPECT_EQ(Bytes(h.box()), Bytes(damaged));
-        EXPECT_EQ(h.said(), (std::vector<Line>{{{"Error saving mail.dat: Overflow #6", Orange}},
+        EXPECT_EQ(h.said(), (std::vector<Line>{{{"!!Error in Mail Read!! #6 Overflow", Orange}},
+                                               {{"Error saving mail.dat: Overflow #6", Orange}},
                                                {{"Error saving mail.dat: Overflow #6", Orange}}}));
     }
 }
