@@ -73,6 +73,10 @@ int runHeadless(const std::filesystem::path& folder, uint16_t serverPort, const 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Without a window nothing needs the desktop's event loop library: Qt's own loop is leaner. The window
+    // program gets the environment as it was.
+    const bool ownLoop = !qEnvironmentVariableIsSet("QT_NO_GLIB");
+    if (ownLoop) qputenv("QT_NO_GLIB", "1");
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quarvel"));
     QCoreApplication::setApplicationVersion(QStringLiteral("1.9.0"));
@@ -174,6 +178,7 @@ int main(int argc, char** argv) {
     std::vector<char*> argvOut;
     for (std::string& a : args) argvOut.push_back(a.data());
     argvOut.push_back(nullptr);
+    if (ownLoop) qunsetenv("QT_NO_GLIB");
     execv(argvOut[0], argvOut.data());
     std::cerr << "quarvel: cannot start " << *window << ": " << std::strerror(errno) << std::endl;
     return 1;
