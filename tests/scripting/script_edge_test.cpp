@@ -16,7 +16,6 @@ using ::testing::Contains;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-using Files = std::map<std::string, std::string>;
 
 bool anyLineHas(const std::vector<std::string>& lines, const std::string& part) {
     for (const std::string& l : lines)

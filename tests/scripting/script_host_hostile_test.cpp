@@ -18,7 +18,6 @@ namespace {
 using ::testing::Contains;
 using ::testing::HasSubstr;
 using ::testing::Not;
-using Files = std::map<std::string, std::string>;
 using Clock = std::chrono::steady_clock;
 
 int countHaving(const std::vector<std::string>& lines, const std::string& part) {
@@ -127,20 +126,6 @@ TEST(HostileScriptHost, WhatAForeignHostSendsNeverHoldsTheBot) {
     }
 }
 
-// A bot whose only script is `code`, in the channel, with Bob (access 20) there.
-struct ProbeBot : ScriptBot {
-    explicit ProbeBot(const std::string& code) : ScriptBot(Files{{"probe.txt", code}}) {
-        h.dir.write("users.txt", "\"bob\",20,\"\",\"\"\r\n");
-        h.bot.mnuReloadUsers();
-        enterChat();
-        event(1, 0, 47, "Bob", "RATS 0 0 0 0 0 0 0 0 RATS");
-        h.clock.advance(5000);
-    }
-    void talk(const std::string& text) {
-        h.clock.advance(5000);
-        event(5, 0, 47, "Bob", text);
-    }
-};
 
 TEST(HostileScripts, RestartsLeaveNoDescriptorOrZombieBehind) {
     ProbeBot b(

@@ -18,7 +18,6 @@ using namespace colors;
 using ::testing::Contains;
 using ::testing::HasSubstr;
 using ::testing::Not;
-using Files = std::map<std::string, std::string>;
 
 std::string procFile(pid_t pid, const std::string& name) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/" + name);
@@ -40,39 +39,6 @@ constexpr char kDeepGroups[] = "new RegExp('('.repeat(100000) + ')'.repeat(10000
 // More memory than the host may have.
 constexpr char kHugeRepeat[] = "var s = 'xx'.repeat(Math.pow(2, 30)); s.length;";
 
-// A bot whose only script is `code`, in the channel, with Bob (access 20) there.
-struct ProbeBot : ScriptBot {
-    explicit ProbeBot(const std::string& code, std::chrono::milliseconds timeLimit = kTimeLimit)
-        : ScriptBot(Files{{"probe.txt", code}}, {}, timeLimit) {
-        h.dir.write("users.txt", "\"bob\",20,\"\",\"\"\r\n");
-        h.bot.mnuReloadUsers();
-        enterChat();
-        event(1, 0, 47, "Bob", "RATS 0 0 0 0 0 0 0 0 RATS");
-        h.clock.advance(5000);
-    }
-    void talk(const std::string& text) {
-        h.clock.advance(5000);
-        event(5, 0, 47, "Bob", text);
-    }
-    // Bob's command is answered in chat; the real time from its arrival to its answer.
-    std::chrono::milliseconds commandAnswered() {
-        h.clock.advance(5000);
-        h.bnet.clearSent();
-        const auto start = std::chrono::steady_clock::now();
-        event(5, 0, 47, "Bob", "!ver");
-        for (int i = 0; i < 50 && said().empty(); ++i) h.clock.advance(100);
-        const auto took = std::chrono::steady_clock::now() - start;
-        EXPECT_FALSE(said().empty()) << "the command was not answered";
-        return std::chrono::duration_cast<std::chrono::milliseconds>(took);
-    }
-    // The exit save, as SIGTERM brings it about: the users file is written again.
-    void expectExitSave() {
-        ASSERT_TRUE(std::filesystem::remove(h.dir.path() / "users.txt"));
-        h.bot.windowClosed();
-        EXPECT_EQ(h.desktop.ended, 1);
-        EXPECT_THAT(h.dir.read("users.txt").value_or(""), HasSubstr("bob"));
-    }
-};
 
 TEST(ScriptHostProcess, RunsUnderItsLimits) {
     struct Case {
